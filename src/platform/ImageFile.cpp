@@ -1,0 +1,150 @@
+#include "platform/ImageFile.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace zumbly::ImageFile {
+
+namespace {
+
+bool tooLarge(long long width, long long height)
+{
+    return width <= 0 || height <= 0 || width > kMaxPhotoPixels || height > kMaxPhotoPixels
+        || width * height > kMaxPhotoPixels;
+}
+
+// Size that fits `size` into maxSide x maxSide, never enlarging.
+QSize boundedSize(QSize size, int maxSide)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= maxSide)
+        return size;
+    const double f = double(maxSide) / longer;
+    return {std::max(1, int(std::round(size.width() * f))), std::max(1, int(std::round(size.height() * f)))};
+}
+
+QImage finish(QImage image, int maxSide)
+{
+    if (image.isNull())
+        return {};
+    if (std::max(image.width(), image.height()) > maxSide)
+        image = image.scaled(boundedSize(image.size(), maxSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QColorSpace cs = image.colorSpace();
+    if (cs.isValid() && cs != QColorSpace(QColorSpace::SRgb)) {
+        // Colour conversion needs a format it can write to.
+        if (image.pixelFormat().colorModel() != QPixelFormat::RGB)
+            image = image.convertToFormat(QImage::Format_RGBA8888);
+        image.convertToColorSpace(QColorSpace::SRgb);
+    }
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    image.setColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
+bool looksLikeHeif(QFile& file)
+{
+    const QByteArray head = file.peek(64);
+    return head.size() >= 12
+        && heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size())) == heif_filetype_yes_supported;
+}
+
+QImage readHeif(const QString& path, int maxSide)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    if (!ctx)
+        return {};
+    if (heif_context_read_from_file(ctx.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+        return {};
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
+    if (tooLarge(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))
+        return {};
+
+    // libheif applies the file's rotation and mirroring while decoding.
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> decoded(rawImage, heif_image_release);
+    int stride = 0;
+    const uint8_t* data = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    if (!data || w <= 0 || h <= 0 || tooLarge(w, h))
+        return {};
+    QImage image(w, h, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), data + std::size_t(y) * std::size_t(stride), std::size_t(w) * 4);
+
+    if (heif_image_handle_get_color_profile_type(handle.get()) == heif_color_profile_type_prof
+        || heif_image_handle_get_color_profile_type(handle.get()) == heif_color_profile_type_rICC) {
+        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);
+        if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
+            image.setColorSpace(QColorSpace::fromIccProfile(icc));
+    }
+    return finish(image, maxSide);
+}
+
+} // namespace
+
+QImage readPhoto(const QString& path, int maxSide)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (looksLikeHeif(file)) {
+        file.close();
+        return readHeif(path, maxSide);
+    }
+
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    // Large enough for any photo we accept, small enough that a damaged
+    // header cannot make Qt allocate gigabytes.
+    reader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 1);
+    const QSize stored = reader.size();
+    if (stored.isValid()) {
+        if (tooLarge(stored.width(), stored.height()))
+            return {};
+        if (std::max(stored.width(), stored.height()) > maxSide)
+            reader.setScaledSize(boundedSize(stored, maxSide));
+    }
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return finish(image, maxSide);
+}
+
+bool writePng(const QImage& image, const QString& path)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace zumbly::ImageFile
