@@ -1,0 +1,69 @@
+#include "platform/LoginItem.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using zumbly::LoginItem;
+
+namespace {
+
+QByteArray entry()
+{
+    QFile f(LoginItem::entryPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(LoginItem, EnableWritesEntryAndDisableRemovesIt)
+{
+    EXPECT_FALSE(LoginItem::isEnabled());
+    LoginItem::setEnabled(true, QStringLiteral("/opt/zumbly/bin/zumbly"));
+    EXPECT_TRUE(LoginItem::isEnabled());
+    EXPECT_TRUE(entry().contains("\nExec=\"/opt/zumbly/bin/zumbly\" --autostart\n")) << entry().constData();
+    EXPECT_TRUE(entry().startsWith("[Desktop Entry]\n"));
+    LoginItem::setEnabled(false, QString());
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
+    LoginItem::setEnabled(false, QString()); // already off: no error
+}
+
+TEST(LoginItem, HiddenEntryCountsAsDisabled)
+{
+    LoginItem::setEnabled(true, QStringLiteral("/usr/bin/zumbly"));
+    QFile f(LoginItem::entryPath());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Hidden=true\n");
+    f.close();
+    EXPECT_FALSE(LoginItem::isEnabled());
+}
+
+// What a desktop session does with Exec: undo the string escapes, then split
+// the quoted argument. sh follows the same rules inside double quotes.
+TEST(LoginItem, ExecQuotingSurvivesAwkwardPaths)
+{
+    const struct {
+        QString path;
+        QString exec;
+    } cases[] = {
+        {"/home/a/zumbly", R"("/home/a/zumbly" --autostart)"},
+        {"/home/a b/zumbly", R"("/home/a b/zumbly" --autostart)"},
+        {"/x/$HOME/`id`/z", R"("/x/\\$HOME/\\`id\\`/z" --autostart)"},
+        {"/x/100%/z", R"("/x/100%%/z" --autostart)"},
+        {R"(/x/q"uote\z)", R"("/x/q\\"uote\\\\z" --autostart)"},
+    };
+    for (const auto& c : cases) {
+        const QString exec = LoginItem::execLine(c.path);
+        EXPECT_EQ(exec, c.exec) << c.path.toStdString();
+        // Unescape the string level (\\ -> \) and field codes (%% -> %), then
+        // let sh split it: the program path must come back unchanged.
+        QString command = exec;
+        command.replace(QStringLiteral("\\\\"), QStringLiteral("\\")).replace(QStringLiteral("%%"), QStringLiteral("%"));
+        QProcess sh;
+        sh.start(QStringLiteral("/bin/sh"), {"-c", "printf '%s|' " + command});
+        ASSERT_TRUE(sh.waitForFinished());
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), c.path + "|--autostart|") << c.path.toStdString();
+    }
+}
+
+} // namespace
