@@ -1,0 +1,146 @@
+#include "app/Menus.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using zumbly::MenuAction;
+using zumbly::MenuItem;
+using zumbly::Menus;
+
+namespace {
+
+// One line per item: indent for submenus, "-" for separators, [x]/[ ] for
+// check marks, the shortcut after "|", "(off)" for disabled, "@id" for pets.
+void flatten(const std::vector<MenuItem>& items, QStringList& out, const QString& indent = {})
+{
+    for (const MenuItem& m : items) {
+        if (m.separator) {
+            out << indent + "-";
+            continue;
+        }
+        QString line = indent;
+        if (m.checkable)
+            line += m.checked ? "[x] " : "[ ] ";
+        line += m.title;
+        if (!m.shortcut.isEmpty())
+            line += " | " + m.shortcut.toString(QKeySequence::PortableText);
+        if (!m.enabled)
+            line += " (off)";
+        if (!m.petId.isEmpty())
+            line += " @" + m.petId;
+        out << line;
+        flatten(m.submenu, out, indent + "  ");
+    }
+}
+
+QStringList lines(const std::vector<MenuItem>& items)
+{
+    QStringList out;
+    flatten(items, out);
+    return out;
+}
+
+Menus::State threePetsTwoOut()
+{
+    Menus::State s;
+    s.pets = {{"builtin.kitten", "Mochi"}, {"A", "Tom & Jerry"}, {"B", "Pépé 🐾"}};
+    s.activeIds = {"builtin.kitten", "B"};
+    return s;
+}
+
+TEST(Menus, MainMenu)
+{
+    EXPECT_EQ(lines(Menus::mainMenu()), QStringList({
+                                            "Zumbly",
+                                            "  About Zumbly",
+                                            "  Check for Updates…",
+                                            "  -",
+                                            "  Settings… | Ctrl+,",
+                                            "  -",
+                                            "  Hide Zumbly | Ctrl+H",
+                                            "  Quit Zumbly | Ctrl+Q",
+                                            "File",
+                                            "  New Pet from Photo… | Ctrl+N",
+                                            "  -",
+                                            "  Close | Ctrl+W",
+                                            "Edit",
+                                            "  Undo | Ctrl+Z",
+                                            "  Redo | Ctrl+Shift+Z",
+                                            "  -",
+                                            "  Cut | Ctrl+X",
+                                            "  Copy | Ctrl+C",
+                                            "  Paste | Ctrl+V",
+                                            "  Select All | Ctrl+A",
+                                            "Window",
+                                            "  Minimize | Ctrl+M",
+                                            "  Zoom",
+                                        }));
+}
+
+TEST(Menus, StatusMenuFollowsTheModel)
+{
+    Menus::State s = threePetsTwoOut();
+    const QStringList shown = {
+        "Open Zumbly…",
+        "Pets on Desktop",
+        "  [x] Mochi @builtin.kitten",
+        "  [ ] Tom & Jerry @A",
+        "  [x] Pépé 🐾 @B",
+        "Create Pet from Photo…",
+        "-",
+        "[x] Wander Around",
+        "Hide Pets",
+        "Settings…",
+        "-",
+        "Quit Zumbly | Ctrl+Q",
+    };
+    EXPECT_EQ(lines(Menus::statusMenu(s)), shown);
+
+    s.roam = false;
+    s.hidden = true;
+    const QStringList changed = lines(Menus::statusMenu(s));
+    EXPECT_EQ(changed[7], "[ ] Wander Around");
+    EXPECT_EQ(changed[8], "Show Pets");
+}
+
+TEST(Menus, PetMenuPutsThePetsItemsFirst)
+{
+    const Menus::State s = threePetsTwoOut();
+    const QStringList menu = lines(Menus::petMenu(s.pets[2], s));
+    const QStringList head = {"Pépé 🐾 (off)", "Say Hi @B", "Put Pépé 🐾 Away @B", "-"};
+    EXPECT_EQ(menu.mid(0, 4), head);
+    EXPECT_EQ(menu.mid(4), lines(Menus::statusMenu(s)));
+}
+
+// Qt reads "&" in an action's text as a mnemonic marker: a pet called
+// "Tom & Jerry" would show as "Tom  Jerry" with an underlined space.
+TEST(Menus, PetNamesAreShownLiterally)
+{
+    const Menus::State s = threePetsTwoOut();
+    QMenu menu;
+    std::vector<MenuItem> chosen;
+    Menus::fill(&menu, Menus::petMenu(s.pets[1], s), [&](const MenuItem& m) { chosen.push_back(m); });
+
+    const QList<QAction*> actions = menu.actions();
+    EXPECT_EQ(actions[0]->text(), "Tom && Jerry");
+    EXPECT_EQ(actions[0]->iconText(), "Tom & Jerry");
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_EQ(actions[2]->iconText(), "Put Tom & Jerry Away");
+    QMenu* pets = actions[5]->menu();
+    ASSERT_NE(pets, nullptr);
+    EXPECT_EQ(pets->actions()[1]->iconText(), "Tom & Jerry");
+    EXPECT_FALSE(pets->actions()[1]->isChecked());
+    EXPECT_TRUE(pets->actions()[2]->isChecked());
+
+    pets->actions()[1]->trigger();
+    actions[2]->trigger();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].action, MenuAction::TogglePet);
+    EXPECT_EQ(chosen[0].petId, "A");
+    EXPECT_EQ(chosen[1].action, MenuAction::TogglePet);
+    EXPECT_EQ(chosen[1].petId, "A");
+}
+
+} // namespace
