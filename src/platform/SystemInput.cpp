@@ -1,8 +1,6 @@
 #include "platform/SystemInput.h"
 
-#include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
@@ -18,7 +16,7 @@ struct X11SystemInput::Private {
     XScreenSaverInfo* info = nullptr; // null without the extension
 };
 
-X11SystemInput::X11SystemInput() : d(new Private)
+X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11)
@@ -41,7 +39,6 @@ X11SystemInput::~X11SystemInput()
 {
     if (d->info)
         XFree(d->info);
-    delete d;
 }
 
 double X11SystemInput::userIdleSeconds()
@@ -49,16 +46,6 @@ double X11SystemInput::userIdleSeconds()
     if (!d->info || !XScreenSaverQueryInfo(d->display, DefaultRootWindow(d->display), d->info))
         return 0.0;
     return d->info->idle / 1000.0;
-}
-
-QPointF X11SystemInput::mouse()
-{
-    const QPoint p = QCursor::pos();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return QPointF(p.x(), -p.y());
-    const QRect g = primary->geometry();
-    return QPointF(p.x(), g.y() + g.height() - p.y());
 }
 
 bool X11SystemInput::buttonsDown()

@@ -1,7 +1,8 @@
 #pragma once
 // What the main loop reads once per frame about the user's input, for every
-// pet at once. Tests use a scripted source.
-#include <QPointF>
+// pet at once (the cursor itself is platform/Cursor). Tests use a scripted
+// source.
+#include <memory>
 
 namespace zumbly {
 
@@ -10,8 +11,6 @@ public:
     virtual ~SystemInput() = default;
     // Seconds since the user's last keyboard, mouse or other input event.
     virtual double userIdleSeconds() = 0;
-    // Cursor in global points, origin bottom-left of the primary screen, y up.
-    virtual QPointF mouse() = 0;
     // Any of the left, middle or right buttons held anywhere on the desktop.
     virtual bool buttonsDown() = 0;
 };
@@ -23,12 +22,11 @@ public:
     X11SystemInput();
     ~X11SystemInput() override;
     double userIdleSeconds() override;
-    QPointF mouse() override;
     bool buttonsDown() override;
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace zumbly
