@@ -22,6 +22,17 @@ public:
     virtual void setValue(const QString& key, const QJsonValue& value) = 0;
     void remove(const QString& key) { setValue(key, QJsonValue(QJsonValue::Undefined)); }
     virtual QStringList keys() const = 0;
+    // Removes every key (the whole suite); a file-backed store also deletes
+    // its file.
+    virtual void clear();
+
+    // The process's standard store: the file suite named after the
+    // application's identifier. Tests install another with setStandard;
+    // nullptr restores the file suite. The caller keeps ownership.
+    static KeyValueStore& standard();
+    static void setStandard(KeyValueStore* store);
+    // The application's identifier, which names the standard suite.
+    static QString appIdentifier();
 
 signals:
     void changed(const QString& key);

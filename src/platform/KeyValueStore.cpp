@@ -1,0 +1,33 @@
+#include "platform/KeyValueStore.h"
+
+#include "platform/FileKeyValueStore.h"
+
+#include <memory>
+
+namespace zumbly {
+
+namespace {
+KeyValueStore* g_standard = nullptr;
+} // namespace
+
+void KeyValueStore::clear()
+{
+    for (const QString& key : keys())
+        remove(key);
+}
+
+QString KeyValueStore::appIdentifier() { return QStringLiteral(ZUMBLY_APP_ID); }
+
+KeyValueStore& KeyValueStore::standard()
+{
+    if (g_standard)
+        return *g_standard;
+    // Created on first use, after the test runner or main() set up the
+    // environment, and kept for the process.
+    static FileKeyValueStore* file = new FileKeyValueStore(FileKeyValueStore::suitePath(appIdentifier()));
+    return *file;
+}
+
+void KeyValueStore::setStandard(KeyValueStore* store) { g_standard = store; }
+
+} // namespace zumbly

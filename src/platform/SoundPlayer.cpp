@@ -1,0 +1,67 @@
+#include "platform/SoundPlayer.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+namespace zumbly {
+
+namespace {
+SoundPlayer* g_player = nullptr;
+
+// Effects that never start (no audio device) must not pile up.
+constexpr int kEffectLifetimeMs = 15000;
+} // namespace
+
+SoundPlayer& SoundPlayer::shared()
+{
+    if (g_player)
+        return *g_player;
+    static QtSoundPlayer* qt = new QtSoundPlayer();
+    return *qt;
+}
+
+void SoundPlayer::setShared(SoundPlayer* player) { g_player = player; }
+
+void QtSoundPlayer::play(const QString& source, double volume)
+{
+    const bool resource = source.startsWith(QLatin1Char(':'));
+    const QUrl url = resource ? QUrl(QStringLiteral("qrc") + source) : QUrl::fromLocalFile(source);
+
+    // Short uncompressed sounds: the low-latency effect path.
+    if (source.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+        auto* effect = new QSoundEffect(this);
+        effect->setSource(url);
+        effect->setVolume(static_cast<float>(volume));
+        bool started = false;
+        connect(effect, &QSoundEffect::playingChanged, effect, [effect, started]() mutable {
+            if (effect->isPlaying())
+                started = true;
+            else if (started)
+                effect->deleteLater();
+        });
+        connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+            if (effect->status() == QSoundEffect::Error)
+                effect->deleteLater();
+        });
+        QTimer::singleShot(kEffectLifetimeMs, effect, &QObject::deleteLater);
+        effect->play();
+        return;
+    }
+
+    auto* player = new QMediaPlayer(this);
+    auto* output = new QAudioOutput(player);
+    output->setVolume(static_cast<float>(volume));
+    player->setAudioOutput(output);
+    connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            player->deleteLater();
+    });
+    connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
+    player->setSource(url);
+    player->play();
+}
+
+} // namespace zumbly

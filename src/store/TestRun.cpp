@@ -1,0 +1,56 @@
+#include "store/TestRun.h"
+
+#include "platform/DataFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace zumbly::TestRun {
+
+namespace {
+
+struct Switch {
+    std::optional<QString> snapshot;
+    std::optional<QString> selfTest;
+    std::optional<QString> data;
+};
+
+std::optional<QString> variable(const QProcessEnvironment& env, const QString& name)
+{
+    if (!env.contains(name))
+        return std::nullopt;
+    return env.value(name);
+}
+
+const Switch& state()
+{
+    static const Switch s = [] {
+        const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        Switch r;
+        r.snapshot = variable(env, QStringLiteral("ZUMBLY_SNAPSHOT_DIR"));
+        r.selfTest = variable(env, QStringLiteral("ZUMBLY_SELFTEST"));
+        if (r.snapshot || r.selfTest)
+            r.data = QDir::tempPath() + QStringLiteral("/zumbly-testrun-") + QString::number(QCoreApplication::applicationPid());
+        return r;
+    }();
+    return s;
+}
+
+} // namespace
+
+std::optional<QString> snapshotDir() { return state().snapshot; }
+std::optional<QString> selfTestDir() { return state().selfTest; }
+bool isAutomatic() { return snapshotDir() || selfTestDir(); }
+std::optional<QString> dataDir() { return state().data; }
+
+QString storageFolder(const QString& name)
+{
+    const auto data = dataDir();
+    if (!data)
+        return DataFolders::applicationSupport() + QLatin1Char('/') + name;
+    static const bool safe = DataFolders::ensurePrivateFolder(*data);
+    return safe ? *data + QLatin1Char('/') + name : QString();
+}
+
+} // namespace zumbly::TestRun

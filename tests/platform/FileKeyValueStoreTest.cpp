@@ -1,0 +1,110 @@
+#include "platform/FileKeyValueStore.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using zumbly::FileKeyValueStore;
+
+namespace {
+
+QString suiteFile(const QString& name) { return zumbly::testing::testRoot() + "/prefs/" + name + ".json"; }
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(FileKeyValueStore, ValuesKeepTheirTypesAcrossInstances)
+{
+    const QString path = suiteFile("roundtrip");
+    const QJsonValue values[] = {QJsonValue(true), QJsonValue(0.6), QJsonValue(QString::fromUtf8("Hey \U0001F44B")),
+                                 QJsonValue(QJsonArray{"builtin.kitten", "A"}), QJsonValue(QString())};
+    {
+        FileKeyValueStore store(path);
+        for (int i = 0; i < 5; ++i)
+            store.setValue(QString("k%1").arg(i), values[i]);
+        store.remove("k4");
+        EXPECT_TRUE(store.lastSaveSucceeded());
+    }
+    FileKeyValueStore again(path);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(again.value(QString("k%1").arg(i)), values[i]) << i;
+    EXPECT_TRUE(again.value("k4").isUndefined());
+    EXPECT_EQ(again.keys().size(), 4);
+}
+
+TEST(FileKeyValueStore, EveryChangeIsOnDiskAtOnceAndSignalledOnce)
+{
+    const QString path = suiteFile("signals");
+    FileKeyValueStore store(path);
+    QStringList changed;
+    QObject::connect(&store, &zumbly::KeyValueStore::changed, [&](const QString& key) { changed << key; });
+    store.setValue("roam", false);
+    store.setValue("roam", false); // same value: no change
+    store.remove("absent");
+    EXPECT_EQ(changed, QStringList{"roam"});
+    EXPECT_EQ(QJsonDocument::fromJson(readAll(path)).object().value("roam"), QJsonValue(false));
+    // No temporary files are left beside the suite.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{"signals.json"});
+}
+
+TEST(FileKeyValueStore, CorruptFileIsMovedAsideAndReadAsEmpty)
+{
+    for (const QByteArray& bad : {QByteArray("{\"roam\": fal"), QByteArray("[1, 2]"), QByteArray("\xff\xfe")}) {
+        const QString dir = zumbly::testing::testRoot() + "/corrupt";
+        QDir(dir).removeRecursively();
+        const QString path = dir + "/suite.json";
+        writeAll(path, bad);
+        FileKeyValueStore store(path);
+        EXPECT_TRUE(store.keys().isEmpty()) << bad.toStdString();
+        store.setValue("roam", true);
+        const QStringList aside = QDir(dir).entryList({"suite.json.corrupt-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << bad.toStdString();
+        EXPECT_EQ(readAll(dir + "/" + aside.first()), bad);
+        EXPECT_EQ(FileKeyValueStore(path).value("roam"), QJsonValue(true));
+    }
+}
+
+TEST(FileKeyValueStore, ClearRemovesTheWholeSuite)
+{
+    const QString path = suiteFile("clear");
+    FileKeyValueStore store(path);
+    store.setValue("a", 1);
+    store.setValue("b", 2);
+    QStringList changed;
+    QObject::connect(&store, &zumbly::KeyValueStore::changed, [&](const QString& key) { changed << key; });
+    store.clear();
+    changed.sort();
+    EXPECT_EQ(changed, (QStringList{"a", "b"}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(FileKeyValueStore(path).keys().isEmpty());
+}
+
+TEST(FileKeyValueStore, SuitesLiveInTheUsersConfigFolder)
+{
+    EXPECT_EQ(FileKeyValueStore::suitePath("com.example.App.testrun"),
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                  + "/Zumbly/com.example.App.testrun.json");
+    auto& standard = zumbly::KeyValueStore::standard();
+    auto* file = dynamic_cast<FileKeyValueStore*>(&standard);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->path(), FileKeyValueStore::suitePath(zumbly::KeyValueStore::appIdentifier()));
+}
