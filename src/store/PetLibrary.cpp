@@ -1,0 +1,152 @@
+#include "store/PetLibrary.h"
+
+#include "sprites/FileWriteError.h"
+#include "sprites/KittenArt.h"
+#include "store/PetMeta.h"
+#include "store/TestRun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace zumbly {
+
+namespace {
+
+const QString kMetaFile = QStringLiteral("pet.json");
+const QString kSpriteFile = QStringLiteral("sprite.png");
+const QString kBuiltinId = QStringLiteral("builtin.kitten");
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+std::optional<PixelImage> readSprite(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return PixelImage::fromQImage(image);
+}
+
+} // namespace
+
+PetLibrary::PetLibrary(std::optional<QString> folder) : folder_(folder ? *folder : defaultFolder()) {}
+
+QString PetLibrary::defaultFolder() { return TestRun::storageFolder(QStringLiteral("Pets")); }
+
+bool PetLibrary::isStorableId(const QString& id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && !id.contains(QLatin1Char('/'))
+        && !id.contains(QChar(0)) && id != kBuiltinId;
+}
+
+PetLibrary::Pet PetLibrary::makeStoredPet(const QString& id, const QString& name, const PixelImage& sprite)
+{
+    // Stored pets do not blink: the sprite is also the closed-eyes image.
+    return std::make_shared<PetDefinition>(id, name, false, sprite, sprite);
+}
+
+void PetLibrary::load()
+{
+    pets_ = {KittenArt::makePet()};
+    if (folder_.isEmpty())
+        return;
+    QDir().mkpath(folder_);
+
+    struct Loaded {
+        Pet pet;
+        double created;
+    };
+    std::vector<Loaded> loaded;
+    QDirIterator entries(folder_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QString entry = entries.next();
+        QFile metaFile(entry + QLatin1Char('/') + kMetaFile);
+        if (!metaFile.open(QIODevice::ReadOnly))
+            continue;
+        const std::optional<PetMeta> meta = PetMeta::decode(metaFile.readAll());
+        if (!meta || !isStorableId(meta->id))
+            continue;
+        const std::optional<PixelImage> sprite = readSprite(entry + QLatin1Char('/') + kSpriteFile);
+        if (!sprite || sprite->isEmpty())
+            continue;
+        loaded.push_back({makeStoredPet(meta->id, meta->name, *sprite), meta->created});
+    }
+    std::stable_sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) { return a.created < b.created; });
+    for (Loaded& l : loaded)
+        pets_.push_back(std::move(l.pet));
+}
+
+PetLibrary::Pet PetLibrary::pet(const QString& id) const
+{
+    const auto it = std::find_if(pets_.begin(), pets_.end(), [&](const Pet& p) { return p->id() == id; });
+    return it == pets_.end() ? nullptr : *it;
+}
+
+PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
+{
+    const PetMeta meta{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, PetMeta::now()};
+    if (folder_.isEmpty() || !QDir().mkpath(folder_) || !QDir(folder_).mkdir(meta.id))
+        throw FileWriteError();
+    const QString dir = petFolder(meta.id);
+    try {
+        PixelImage::writePNG(image.makeQImage(), dir + QLatin1Char('/') + kSpriteFile);
+        if (!writeAtomically(dir + QLatin1Char('/') + kMetaFile, meta.encode()))
+            throw FileWriteError();
+    } catch (...) {
+        // The folder is the one just made for this new id: nothing else is in it.
+        QDir(dir).removeRecursively();
+        throw;
+    }
+    Pet pet = makeStoredPet(meta.id, name, image);
+    pets_.push_back(pet);
+    return pet;
+}
+
+void PetLibrary::rename(const QString& id, const QString& to)
+{
+    const Pet p = pet(id);
+    if (!p || p->isBuiltin())
+        return;
+    p->setName(to);
+    if (folder_.isEmpty() || !isStorableId(id))
+        return;
+    const QString path = petFolder(id) + QLatin1Char('/') + kMetaFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    std::optional<PetMeta> meta = PetMeta::decode(file.readAll());
+    file.close();
+    if (!meta)
+        return;
+    meta->name = to;
+    writeAtomically(path, meta->encode());
+}
+
+void PetLibrary::remove(const QString& id)
+{
+    const Pet p = pet(id);
+    if (!p || p->isBuiltin())
+        return;
+    if (!folder_.isEmpty() && isStorableId(id)) {
+        // A link in place of the folder goes, never what it points to.
+        const QFileInfo info(petFolder(id));
+        if (info.isSymLink())
+            QFile::remove(info.filePath());
+        else
+            QDir(info.filePath()).removeRecursively();
+    }
+    pets_.erase(std::remove_if(pets_.begin(), pets_.end(), [&](const Pet& q) { return q->id() == id; }), pets_.end());
+}
+
+} // namespace zumbly

@@ -1,0 +1,57 @@
+#pragma once
+// The user's pets on disk: one folder per pet, named by its id, holding
+// "pet.json" (a PetMeta) and "sprite.png". The built-in kitten is always
+// first and never stored. Every operation but add is best effort.
+#include "sprites/PetDefinition.h"
+#include "sprites/PixelImage.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zumbly {
+
+class PetLibrary {
+public:
+    using Pet = std::shared_ptr<PetDefinition>;
+
+    // No disk access. Without a folder: the default folder.
+    explicit PetLibrary(std::optional<QString> folder = std::nullopt);
+
+    // Application Support/Zumbly/Pets, or the automatic run's folder. Empty
+    // when no safe folder exists; the library then stores nothing.
+    static QString defaultFolder();
+
+    // An id that names one folder inside the library and is not the
+    // built-in kitten's; anything else read from disk is skipped.
+    static bool isStorableId(const QString& id);
+
+    const std::vector<Pet>& pets() const { return pets_; }
+    const QString& folder() const { return folder_; }
+
+    // The kitten, then the stored pets by creation time (ties keep the
+    // listing order). Unreadable entries are skipped silently.
+    void load();
+    // The first pet with that id.
+    Pet pet(const QString& id) const;
+    // Stores a new pet and appends it. Throws FileWriteError; a failed add
+    // leaves nothing on disk and the list unchanged.
+    Pet add(const PixelImage& image, const QString& name);
+    // Renames in memory (the same object) and in "pet.json", atomically.
+    void rename(const QString& id, const QString& to);
+    // Removes the pet's folder and the pet.
+    void remove(const QString& id);
+
+    // The definition every stored pet gets.
+    static Pet makeStoredPet(const QString& id, const QString& name, const PixelImage& sprite);
+
+private:
+    QString petFolder(const QString& id) const { return folder_ + QLatin1Char('/') + id; }
+
+    std::vector<Pet> pets_;
+    QString folder_;
+};
+
+} // namespace zumbly

@@ -1,0 +1,257 @@
+#include "sprites/FileWriteError.h"
+#include "store/PetLibrary.h"
+#include "store/PetMeta.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+
+using zumbly::PetLibrary;
+using zumbly::PetMeta;
+using zumbly::PixelImage;
+using zumbly::RGBA;
+
+namespace {
+
+// Opaque pixels of several colours around clear ones, as photo sprites are.
+PixelImage sprite(int w = 12, int h = 14, std::uint8_t seed = 0)
+{
+    PixelImage img(w, h);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            img.setPixel(x, y, RGBA{static_cast<std::uint8_t>(x * 20 + seed), static_cast<std::uint8_t>(y * 17),
+                                    static_cast<std::uint8_t>(255 - x * y), 255});
+    return img;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList ids(const PetLibrary& lib)
+{
+    QStringList out;
+    for (const auto& p : lib.pets())
+        out << p->id();
+    return out;
+}
+
+struct Library : ::testing::Test {
+    QString folder = zumbly::testing::testRoot() + "/lib/Pets";
+
+    // A pet folder written the way the library writes it.
+    void store(const QString& dirName, const PetMeta& meta, const PixelImage& img = sprite())
+    {
+        QDir().mkpath(folder + "/" + dirName);
+        PixelImage::writePNG(img.makeQImage(), folder + "/" + dirName + "/sprite.png");
+        writeFile(folder + "/" + dirName + "/pet.json", meta.encode());
+    }
+    PetLibrary loaded()
+    {
+        PetLibrary lib(folder);
+        lib.load();
+        return lib;
+    }
+};
+
+} // namespace
+
+TEST_F(Library, EmptyFolderHoldsOnlyTheKitten)
+{
+    PetLibrary lib(folder);
+    EXPECT_TRUE(lib.pets().empty()); // nothing before load
+    lib.load();
+    ASSERT_EQ(lib.pets().size(), 1u);
+    EXPECT_EQ(lib.pets()[0]->id(), "builtin.kitten");
+    EXPECT_EQ(lib.pets()[0]->name(), "Mochi");
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST_F(Library, AddedPetSurvivesAReload)
+{
+    const QString name = QString::fromUtf8("P\u00e9p\u00e9 \U0001F43E the Great / \"2\"");
+    PetLibrary lib(folder);
+    lib.load();
+    const PixelImage img = sprite();
+    const auto pet = lib.add(img, name);
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(pet->id())
+                    .hasMatch());
+    EXPECT_EQ(lib.pets().back(), pet);
+    EXPECT_EQ(QDir(folder + "/" + pet->id()).entryList(QDir::Files), (QStringList{"pet.json", "sprite.png"}));
+
+    // Compact, in key order, UTF-8 unescaped, slashes escaped.
+    const QByteArray json = readFile(folder + "/" + pet->id() + "/pet.json");
+    const QByteArray prefix = "{\"id\":\"" + pet->id().toUtf8() + "\",\"name\":\"P\xC3\xA9p\xC3\xA9 \xF0\x9F\x90\xBE the Great \\/ \\\"2\\\"\",\"created\":";
+    EXPECT_TRUE(json.startsWith(prefix)) << json.toStdString();
+    EXPECT_TRUE(json.endsWith("}"));
+    EXPECT_NEAR(PetMeta::decode(json)->created, PetMeta::now(), 5.0);
+
+    PetLibrary again = loaded();
+    ASSERT_EQ(ids(again), (QStringList{"builtin.kitten", pet->id()}));
+    const auto back = again.pets()[1];
+    EXPECT_EQ(back->name(), name);
+    EXPECT_FALSE(back->isBuiltin());
+    EXPECT_EQ(back->base(), img);
+    EXPECT_EQ(back->closedImage(), back->baseImage()); // stored pets do not blink
+    EXPECT_EQ(back->eyes(), (std::vector<QPointF>{{0.3, 0.58}, {0.7, 0.58}}));
+}
+
+TEST_F(Library, LoadsByCreationTimeWhateverTheListingOrder)
+{
+    store("C", {"C", "third", 725760300.5});
+    store("A", {"A", "first", 725760000});
+    store("B", {"B", "second", 725760100.25});
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", "A", "B", "C"}));
+
+    // Equal times keep the order the folder lists them in.
+    store("D", {"D", "tie", 725760100.25});
+    QStringList listing;
+    for (QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();)
+        listing << QFileInfo(it.next()).fileName();
+    listing.removeAll("A");
+    listing.removeAll("C");
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", "A", listing[0], listing[1], "C"}));
+}
+
+TEST_F(Library, UnreadableEntriesAreSkipped)
+{
+    store("good", {"GOOD", "kept", 1});
+    QDir().mkpath(folder + "/onlysprite");
+    PixelImage::writePNG(sprite().makeQImage(), folder + "/onlysprite/sprite.png"); // an interrupted add
+    store("nosprite", {"NOSPRITE", "x", 2});
+    QFile::remove(folder + "/nosprite/sprite.png");
+    const std::pair<const char*, QByteArray> badJson[] = {
+        {"noname", "{\"id\":\"N1\",\"created\":1}"},
+        {"numname", "{\"id\":\"N2\",\"name\":3,\"created\":1}"},
+        {"strdate", "{\"id\":\"N3\",\"name\":\"x\",\"created\":\"1\"}"},
+        {"notjson", "{\"id\":"},
+    };
+    for (const auto& [dir, json] : badJson) {
+        store(dir, {"X", "x", 1});
+        writeFile(folder + "/" + dir + "/pet.json", json);
+    }
+    writeFile(folder + "/plainfile", "x");
+    // Other keys and any key order are fine.
+    store("reordered", {"R", "r", 3});
+    writeFile(folder + "/reordered/pet.json", "{\"created\": 3, \"extra\": [1], \"name\": \"r\", \"id\": \"R\"}");
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", "GOOD", "R"}));
+}
+
+TEST_F(Library, IdsThatLeaveTheLibraryAreSkipped)
+{
+    const QString victim = zumbly::testing::testRoot() + "/lib/victim";
+    writeFile(victim + "/precious.txt", "keep");
+    const char* bad[] = {"", ".", "..", "../victim", "a/b", "/abs", "builtin.kitten"};
+    int n = 0;
+    for (const char* id : bad)
+        store(QString("bad%1").arg(n++), {id, "evil", 1});
+    writeFile(folder + "/nul/pet.json", QByteArray("{\"id\":\"..\\u0000x\",\"name\":\"e\",\"created\":1}"));
+    PixelImage::writePNG(sprite().makeQImage(), folder + "/nul/sprite.png");
+
+    PetLibrary lib = loaded();
+    EXPECT_EQ(ids(lib), QStringList{"builtin.kitten"});
+    for (const char* id : bad) {
+        lib.rename(id, "x");
+        lib.remove(id);
+    }
+    lib.remove("builtin.kitten");
+    lib.rename("builtin.kitten", "Other");
+    EXPECT_EQ(readFile(victim + "/precious.txt"), "keep");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), n + 1);
+    ASSERT_EQ(lib.pets().size(), 1u);
+    EXPECT_EQ(lib.pets()[0]->name(), "Mochi");
+}
+
+TEST_F(Library, JsonIdRulesOverTheFolderName)
+{
+    store("folder-name", {"JSON-ID", "Tom", 1});
+    store("JSON-ID", {"OTHER", "Jerry", 2});
+    PetLibrary lib = loaded();
+    ASSERT_EQ(ids(lib), (QStringList{"builtin.kitten", "JSON-ID", "OTHER"}));
+    lib.rename("JSON-ID", "Tommy");
+    // The folder named by the id is the one written.
+    EXPECT_EQ(PetMeta::decode(readFile(folder + "/JSON-ID/pet.json"))->name, "Tommy");
+    EXPECT_EQ(PetMeta::decode(readFile(folder + "/folder-name/pet.json"))->name, "Tom");
+    lib.remove("JSON-ID");
+    EXPECT_FALSE(QDir(folder + "/JSON-ID").exists());
+    EXPECT_TRUE(QDir(folder + "/folder-name").exists());
+}
+
+TEST_F(Library, RenameRewritesTheRecordInPlace)
+{
+    store("P1", {"P1", "Old", 725760000.125});
+    PetLibrary lib = loaded();
+    const auto pet = lib.pet("P1");
+    ASSERT_TRUE(pet);
+    lib.rename("P1", "  New  ");
+    EXPECT_EQ(pet->name(), "  New  "); // same object, no trimming
+    EXPECT_EQ(*PetMeta::decode(readFile(folder + "/P1/pet.json")), (PetMeta{"P1", "  New  ", 725760000.125}));
+    EXPECT_EQ(QDir(folder + "/P1").entryList(QDir::Files | QDir::Hidden), (QStringList{"pet.json", "sprite.png"}));
+    EXPECT_EQ(loaded().pet("P1")->name(), "  New  ");
+
+    // A record that cannot be read: the new name lives in memory only.
+    writeFile(folder + "/P1/pet.json", "garbage");
+    lib.rename("P1", "Memory");
+    EXPECT_EQ(pet->name(), "Memory");
+    EXPECT_EQ(readFile(folder + "/P1/pet.json"), "garbage");
+}
+
+TEST_F(Library, RemoveDeletesTheFolderForGood)
+{
+    PetLibrary lib = loaded();
+    const auto a = lib.add(sprite(), "A");
+    const auto b = lib.add(sprite(10, 10, 7), "B");
+    lib.remove(a->id());
+    lib.remove("NO-SUCH-ID");
+    EXPECT_EQ(ids(lib), (QStringList{"builtin.kitten", b->id()}));
+    EXPECT_FALSE(QDir(folder + "/" + a->id()).exists());
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", b->id()}));
+
+    // A link in place of a pet folder is removed, not its target.
+    const QString outside = zumbly::testing::testRoot() + "/lib/outside";
+    store("real", {"LINKED", "L", 1});
+    QDir().rename(folder + "/real", outside);
+    ASSERT_TRUE(QFile::link(outside, folder + "/LINKED"));
+    PetLibrary withLink = loaded();
+    withLink.remove("LINKED");
+    EXPECT_TRUE(QFile::exists(outside + "/pet.json"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/LINKED"));
+}
+
+TEST_F(Library, FailedAddLeavesNothingBehind)
+{
+    // A library folder so deep that the pet's folder can be made but no file
+    // inside it can (the path would pass PATH_MAX).
+    QString deep = zumbly::testing::testRoot();
+    while (deep.size() < 4050 - 101)
+        deep += "/" + QString(100, 'd');
+    deep += "/" + QString(4050 - deep.size() - 1, 'p');
+    ASSERT_EQ(deep.size(), 4050);
+    PetLibrary lib(deep);
+    lib.load();
+    EXPECT_THROW(lib.add(sprite(), "Nope"), zumbly::FileWriteError);
+    EXPECT_TRUE(QDir(deep).exists());
+    EXPECT_TRUE(QDir(deep).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(ids(lib), QStringList{"builtin.kitten"});
+
+    PetLibrary nowhere{QString()}; // no safe folder
+    nowhere.load();
+    EXPECT_EQ(ids(nowhere), QStringList{"builtin.kitten"});
+    EXPECT_THROW(nowhere.add(sprite(), "x"), zumbly::FileWriteError);
+}
