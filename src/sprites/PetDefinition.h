@@ -1,7 +1,8 @@
 #pragma once
 // One pet as the rest of the program sees it: identity, sprite and the four
-// ready-made images the renderer switches between. Immutable once made and
-// shared by reference (std::shared_ptr).
+// ready-made images the renderer switches between. Shared by reference
+// (std::shared_ptr); only the name ever changes, when the user renames the
+// pet, so every holder sees the new name.
 #include "sprites/PixelImage.h"
 
 #include <QImage>
@@ -24,6 +25,7 @@ public:
 
     const QString& id() const { return id_; }
     const QString& name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
     bool isBuiltin() const { return isBuiltin_; }
     const PixelImage& base() const { return base_; }
     const QImage& baseImage() const { return baseImage_; }
