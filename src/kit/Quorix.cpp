@@ -1,0 +1,67 @@
+#include "kit/Quorix.h"
+
+#include "kit/BrandStore.h"
+#include "kit/Bundle.h"
+#include "kit/Updater.h"
+#include "platform/KeyValueStore.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace quorix {
+
+namespace {
+
+bool g_started = false;
+zumbly::KeyValueStore* g_store = nullptr;
+
+zumbly::KeyValueStore* store()
+{
+    if (!g_store) {
+        static zumbly::MemoryKeyValueStore memory;
+        return &memory;
+    }
+    return g_store;
+}
+
+} // namespace
+
+void Quorix::setStore(zumbly::KeyValueStore* store)
+{
+    g_store = store;
+    updater().setStore(quorix::store());
+}
+
+void Quorix::start(const QList<QColor>& brand)
+{
+    if (g_started)
+        return;
+    g_started = true;
+    if (brand.size() >= 2)
+        BrandStore::setColors(brand);
+    else if (brand.size() == 1)
+        BrandStore::setColors({brand.front(), brand.front()});
+    updater().start();
+}
+
+Updater& Quorix::updater()
+{
+    // Parented to nothing: it lives until the process ends.
+    static Updater* shared = new Updater(Bundle::main(), store());
+    return *shared;
+}
+
+void Quorix::checkForUpdates()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { updater().check(true); });
+}
+
+QList<QColor> Quorix::brand() { return BrandStore::colors(); }
+
+QString Quorix::appName()
+{
+    const auto& bundle = Bundle::main();
+    return bundle ? bundle->string(Bundle::NameKey).value_or(QStringLiteral("App")) : QStringLiteral("App");
+}
+
+} // namespace quorix

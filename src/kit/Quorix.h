@@ -1,0 +1,35 @@
+#pragma once
+// The application's one door into the kit: start once with the brand
+// colours, the shared updater, an update check for menus, the app's name.
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace zumbly {
+class KeyValueStore;
+}
+
+namespace quorix {
+
+class Updater;
+
+class Quorix {
+public:
+    // The standard key-value store the kit keeps its settings in. Call before
+    // anything else of the kit; it must live as long as the process. Without
+    // it the kit keeps its settings in memory only.
+    static void setStore(zumbly::KeyValueStore* store);
+
+    // First call only: stores the brand colours (one colour counts twice,
+    // none keeps the current ones) and starts the updater's schedule.
+    static void start(const QList<QColor>& brand);
+    // The one updater of the process, for the running program's bundle.
+    static Updater& updater();
+    // Starts a user-initiated update check and returns at once.
+    static void checkForUpdates();
+    static QList<QColor> brand();
+    // The bundle's "CFBundleName", or "App".
+    static QString appName();
+};
+
+} // namespace quorix
