@@ -15,14 +15,7 @@ namespace {
 bool g_started = false;
 zumbly::KeyValueStore* g_store = nullptr;
 
-zumbly::KeyValueStore* store()
-{
-    if (!g_store) {
-        static zumbly::MemoryKeyValueStore memory;
-        return &memory;
-    }
-    return g_store;
-}
+zumbly::KeyValueStore* store() { return g_store ? g_store : &zumbly::KeyValueStore::standard(); }
 
 } // namespace
 

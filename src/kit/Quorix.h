@@ -15,9 +15,8 @@ class Updater;
 
 class Quorix {
 public:
-    // The standard key-value store the kit keeps its settings in. Call before
-    // anything else of the kit; it must live as long as the process. Without
-    // it the kit keeps its settings in memory only.
+    // The key-value store the kit keeps its settings in, when not the
+    // process's standard store; it must live as long as the process.
     static void setStore(zumbly::KeyValueStore* store);
 
     // First call only: stores the brand colours (one colour counts twice,
