@@ -11,7 +11,8 @@ namespace zumbly {
 namespace {
 SoundPlayer* g_player = nullptr;
 
-// Effects that never start (no audio device) must not pile up.
+// Effects that never report their end (no audio device) must not pile up;
+// our own sounds are all far shorter.
 constexpr int kEffectLifetimeMs = 15000;
 } // namespace
 
@@ -30,8 +31,9 @@ void QtSoundPlayer::play(const QString& source, double volume)
     const bool resource = source.startsWith(QLatin1Char(':'));
     const QUrl url = resource ? QUrl(QStringLiteral("qrc") + source) : QUrl::fromLocalFile(source);
 
-    // Short uncompressed sounds: the low-latency effect path.
-    if (source.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+    // Our own short WAV sounds: the low-latency effect path. Added files of
+    // any length and format go through the media player.
+    if (resource && source.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
         auto* effect = new QSoundEffect(this);
         effect->setSource(url);
         effect->setVolume(static_cast<float>(volume));
