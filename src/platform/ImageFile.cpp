@@ -53,6 +53,43 @@ QImage finish(QImage image, int maxSide)
     return image;
 }
 
+// Qt decodes a cut-off JPEG as a picture whose lower part is grey. Walk the
+// markers to the end-of-image marker instead; trailing data after it is fine.
+bool isCompleteJpeg(const uchar* data, qint64 size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return true; // not a JPEG: the decoder judges it
+    qint64 i = 2;
+    while (i + 1 < size) {
+        if (data[i] != 0xFF)
+            return false;
+        const uchar marker = data[i + 1];
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= size)
+            return false;
+        const qint64 length = (qint64(data[i + 2]) << 8) | data[i + 3];
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker == 0xDA) {
+            // Entropy-coded data runs to the next marker other than a
+            // stuffed zero or a restart marker.
+            while (i + 1 < size && !(data[i] == 0xFF && data[i + 1] != 0x00 && (data[i + 1] < 0xD0 || data[i + 1] > 0xD7)))
+                ++i;
+        }
+    }
+    return false;
+}
+
 bool looksLikeHeif(QFile& file)
 {
     const QByteArray head = file.peek(64);
@@ -112,6 +149,13 @@ QImage readPhoto(const QString& path, int maxSide)
     if (looksLikeHeif(file)) {
         file.close();
         return readHeif(path, maxSide);
+    }
+
+    if (const uchar* mapped = file.map(0, file.size())) {
+        const bool complete = isCompleteJpeg(mapped, file.size());
+        file.unmap(const_cast<uchar*>(mapped));
+        if (!complete)
+            return {};
     }
 
     QImageReader reader(&file);

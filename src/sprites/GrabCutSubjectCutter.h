@@ -1,0 +1,16 @@
+#pragma once
+// The built-in subject cutter: GrabCut on a small copy of the photo, seeded
+// with the photo's border as background, cleaned up with morphology and
+// connected components. It lives here rather than in platform/ because it is
+// plain image processing (OpenCV core and imgproc, linked privately), not a
+// service of the desktop.
+#include "sprites/SubjectCutter.h"
+
+namespace zumbly {
+
+class GrabCutSubjectCutter final : public SubjectCutter {
+public:
+    std::optional<QImage> cutOut(const QImage& photo) const override;
+};
+
+} // namespace zumbly
