@@ -180,11 +180,18 @@ bool writePng(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
+    // Encode in memory first: the encoder does not report failed writes, and
+    // QSaveFile::commit() does not see a failure of its final flush, so a
+    // full disk would otherwise replace a good file with a cut-off one.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -1,0 +1,179 @@
+// The --photo command as a user runs it: a separate process, judged by its
+// exact output, exit code and files.
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using zumbly::testing::fixturePath;
+using zumbly::testing::testRoot;
+using zumbly::testing::zumblyExe;
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+Finished runProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+Finished photo(const QString& in, const QString& out) { return runProgram(zumblyExe(), {"--photo", in, out}); }
+
+// A plain wall and floor with an orange cat-like shape sitting on the floor.
+QString catPhoto()
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, 1200, 650, QColor(214, 208, 196));
+    p.fillRect(0, 650, 1200, 250, QColor(120, 96, 72));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(226, 130, 40));
+    p.drawEllipse(QRectF(430, 380, 360, 360)); // body
+    p.drawEllipse(QRectF(480, 200, 240, 220)); // head
+    QPainterPath ears;
+    ears.addPolygon(QPolygonF({QPointF(500, 260), QPointF(520, 150), QPointF(580, 220)}));
+    ears.addPolygon(QPolygonF({QPointF(700, 260), QPointF(680, 150), QPointF(620, 220)}));
+    p.drawPath(ears);
+    p.setBrush(QColor(150, 80, 20));
+    for (int i = 0; i < 4; ++i)
+        p.drawRect(QRectF(460 + i * 80, 450, 24, 200)); // stripes
+    p.setBrush(QColor(30, 40, 30));
+    p.drawEllipse(QRectF(545, 280, 30, 34));
+    p.drawEllipse(QRectF(625, 280, 30, 34));
+    p.end();
+    const QString path = testRoot() + "/cat.jpg";
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(image));
+    return path;
+}
+
+QString flatPhoto(bool gradient)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    if (gradient) {
+        QLinearGradient g(0, 0, 800, 600);
+        g.setColorAt(0, QColor(20, 40, 120));
+        g.setColorAt(1, QColor(150, 200, 250));
+        p.fillRect(image.rect(), g);
+    } else {
+        p.fillRect(image.rect(), QColor(128, 128, 128));
+    }
+    p.end();
+    const QString path = testRoot() + (gradient ? "/gradient.jpg" : "/grey.png");
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray unreadable = "photo failed: Couldn't read that image.\n";
+const QByteArray noSubject = "photo failed: Couldn't find a pet or a person in that photo. Try one with a single clear subject.\n";
+
+} // namespace
+
+TEST(PhotoCommand, WritesATenTimesSpriteAndSaysSo)
+{
+    QDir::setCurrent(testRoot());
+    const Finished run = photo(catPhoto(), "pet.png"); // relative to the working folder
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+
+    QImage png;
+    ASSERT_TRUE(QImageReader(testRoot() + "/pet.png").read(&png));
+    ASSERT_EQ(png.width() % 10, 0);
+    ASSERT_EQ(png.height() % 10, 0);
+    const int w = png.width() / 10, h = png.height() / 10;
+    EXPECT_EQ(run.out, QStringLiteral("sprite %1x%2 -> pet.png\n").arg(w).arg(h).toUtf8());
+    EXPECT_EQ(std::max(w, h), 36); // the classic size, outline included
+    EXPECT_GE(std::min(w, h), 20); // a cat, not a sliver
+    // Every sprite pixel is a uniform 10 x 10 block.
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0; x < png.width(); ++x)
+            ASSERT_EQ(png.pixel(x, y), png.pixel(x / 10 * 10, y / 10 * 10)) << x << "," << y;
+    // The body is orange and the corners stay clear.
+    EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
+    const QColor centre = png.pixelColor(png.width() / 2, png.height() * 3 / 4);
+    EXPECT_GT(centre.red(), centre.blue() + 60);
+}
+
+TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
+{
+    QDir().mkpath(testRoot() + "/folder.jpg");
+    QFile(testRoot() + "/empty.jpg").open(QIODevice::WriteOnly);
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    one.save(testRoot() + "/one.png");
+
+    struct Case {
+        QString input;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {testRoot() + "/missing.jpg", unreadable},
+        {testRoot() + "/empty.jpg", unreadable},
+        {testRoot() + "/folder.jpg", unreadable},
+        {fixturePath("fixtures/not-an-image.png"), unreadable},
+        {fixturePath("fixtures/truncated.jpg"), unreadable},
+        {fixturePath("fixtures/huge-header.png"), unreadable},
+        {testRoot() + "/one.png", noSubject},
+        {flatPhoto(false), noSubject},
+        {flatPhoto(true), noSubject},
+    };
+    const QString out = testRoot() + "/out.png";
+    for (const Case& c : cases) {
+        const Finished run = photo(c.input, out);
+        EXPECT_EQ(run.exitCode, 1) << c.input.toStdString();
+        EXPECT_EQ(run.err, c.err) << c.input.toStdString();
+        EXPECT_EQ(run.out, "") << c.input.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.input.toStdString();
+    }
+}
+
+TEST(PhotoCommand, AFailedRunLeavesTheFileAlreadyThere)
+{
+    const QString out = testRoot() + "/pet.png";
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an earlier pet");
+    file.close();
+
+    // The conversion fails.
+    EXPECT_EQ(photo(flatPhoto(false), out).exitCode, 1);
+    EXPECT_EQ(contents(out), "an earlier pet");
+
+    // The write fails: a file size limit of zero stops every write.
+    const Finished run = runProgram("/bin/bash", {"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" --photo \"$1\" \"$2\"",
+                                             zumblyExe(), catPhoto(), out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "photo failed: The file couldn\u2019t be saved.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(contents(out), "an earlier pet");
+    EXPECT_EQ(QDir(testRoot()).entryList({"pet.png*"}, QDir::Files | QDir::Hidden).size(), 1);
+
+    // A folder that does not exist.
+    const Finished missing = photo(catPhoto(), testRoot() + "/no/such/folder/pet.png");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "photo failed: The file couldn\u2019t be saved.\n");
+}
