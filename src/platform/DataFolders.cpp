@@ -14,6 +14,12 @@ QString applicationSupport()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Zumbly");
 }
 
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 bool ensurePrivateFolder(const QString& path)
 {
     if (path.isEmpty())

@@ -15,4 +15,8 @@ QString applicationSupport();
 // else is refused, so a folder planted by another user is never used.
 bool ensurePrivateFolder(const QString& path);
 
+// A name that stays one entry inside its folder: not empty, not "." or
+// "..", without "/" or NUL.
+bool isPlainName(const QString& name);
+
 } // namespace zumbly::DataFolders

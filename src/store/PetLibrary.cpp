@@ -1,5 +1,6 @@
 #include "store/PetLibrary.h"
 
+#include "platform/DataFolders.h"
 #include "sprites/FileWriteError.h"
 #include "sprites/KittenArt.h"
 #include "store/PetMeta.h"
@@ -46,8 +47,7 @@ QString PetLibrary::defaultFolder() { return TestRun::storageFolder(QStringLiter
 
 bool PetLibrary::isStorableId(const QString& id)
 {
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && !id.contains(QLatin1Char('/'))
-        && !id.contains(QChar(0)) && id != kBuiltinId;
+    return DataFolders::isPlainName(id) && id != kBuiltinId;
 }
 
 PetLibrary::Pet PetLibrary::makeStoredPet(const QString& id, const QString& name, const PixelImage& sprite)

@@ -1,5 +1,6 @@
 #include "store/Sound.h"
 
+#include "platform/DataFolders.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SystemSounds.h"
 #include "store/Settings.h"
@@ -23,12 +24,6 @@ const QString kSystemPrefix = QStringLiteral("system:");
 const QString kFilePrefix = QStringLiteral("file:");
 
 [[noreturn]] void fail(const QString& message) { throw SoundError(QStringLiteral("Zumbly"), 0, message); }
-
-// A file name that stays inside the sounds folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1String(".."));
-}
 
 } // namespace
 
@@ -67,7 +62,8 @@ void play(const QString& value, bool force)
     } else if (value.startsWith(kFilePrefix)) {
         const QString name = value.mid(kFilePrefix.size());
         const QString folder = customFolder();
-        if (isPlainFileName(name) && !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + name).isFile())
+        // Only a file directly inside the folder plays.
+        if (DataFolders::isPlainName(name) && !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + name).isFile())
             source = folder + QLatin1Char('/') + name;
     }
     if (source.isEmpty())

@@ -44,13 +44,27 @@ std::optional<QString> selfTestDir() { return state().selfTest; }
 bool isAutomatic() { return snapshotDir() || selfTestDir(); }
 std::optional<QString> dataDir() { return state().data; }
 
+namespace {
+// Made (or checked) once; a folder refused then stays refused.
+bool dataDirIsSafe()
+{
+    static const bool safe = dataDir() && DataFolders::ensurePrivateFolder(*dataDir());
+    return safe;
+}
+} // namespace
+
 QString storageFolder(const QString& name)
 {
     const auto data = dataDir();
     if (!data)
         return DataFolders::applicationSupport() + QLatin1Char('/') + name;
-    static const bool safe = DataFolders::ensurePrivateFolder(*data);
-    return safe ? *data + QLatin1Char('/') + name : QString();
+    return dataDirIsSafe() ? *data + QLatin1Char('/') + name : QString();
+}
+
+void removeDataDir()
+{
+    if (dataDir() && dataDirIsSafe())
+        QDir(*dataDir()).removeRecursively();
 }
 
 } // namespace zumbly::TestRun

@@ -26,4 +26,9 @@ std::optional<QString> dataDir();
 // someone else's folder) the result is empty and nothing may be written.
 QString storageFolder(const QString& name);
 
+// Removes the automatic run's data folder with everything in it, but only
+// when it is the private folder made for this run (a planted link or
+// another user's folder is left alone). Nothing in an ordinary run.
+void removeDataDir();
+
 } // namespace zumbly::TestRun

@@ -103,6 +103,7 @@ TEST_F(SoundPlay, ChoosesWhatToPlay)
 {
     const QString folder = Sound::customFolder();
     writeFile(folder + "/meow.mp3", "m");
+    writeFile(folder + "/a..b.wav", "ab");
     writeFile(outside + "/secret.wav", "s");
     QDir().mkpath(folder + "/sub");
     writeFile(folder + "/sub/a.wav", "a");
@@ -121,7 +122,9 @@ TEST_F(SoundPlay, ChoosesWhatToPlay)
         {"system:Nope", absent, true, ""},
         {"file:meow.mp3", absent, false, folder + "/meow.mp3"},
         {"file:gone.mp3", absent, true, ""},
+        {"file:a..b.wav", absent, true, folder + "/a..b.wav"},
         {"file:../outside/secret.wav", absent, true, ""},
+        {"file:..", absent, true, ""},
         {"file:sub/a.wav", absent, true, ""},
         {"file:", absent, true, ""},
         {"none", absent, true, ""},

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,13 @@ using zumbly::KeyValueStore;
 using zumbly::Settings;
 
 namespace {
+void writeFile(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data");
+}
+
 QString expectedDataDir()
 {
     return QDir::tempPath() + "/zumbly-testrun-" + QString::number(QCoreApplication::applicationPid());
@@ -71,6 +79,9 @@ TEST(TestRun, AutomaticRunKeepsSettingsAndDataApart)
     ASSERT_EQ(::lstat(QFile::encodeName(expectedDataDir()).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    TestRun::removeDataDir();
+    EXPECT_FALSE(QFileInfo::exists(expectedDataDir()));
 }
 
 TEST(TestRun, PlantedDataFolderIsNeverWritten)
@@ -83,10 +94,9 @@ TEST(TestRun, PlantedDataFolderIsNeverWritten)
     EXPECT_EQ(TestRun::storageFolder("Sounds"), "");
     EXPECT_TRUE(zumbly::Sound::customFiles().isEmpty());
     const QString source = zumbly::testing::testRoot() + "/meow.mp3";
-    QFile f(source);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("meow");
-    f.close();
+    writeFile(source);
     EXPECT_THROW(zumbly::Sound::importFile(source), zumbly::SoundError);
-    EXPECT_TRUE(QDir(victim).isEmpty());
+    writeFile(victim + "/precious.txt");
+    TestRun::removeDataDir();
+    EXPECT_EQ(QDir(victim).entryList(QDir::Files), QStringList{"precious.txt"});
 }
