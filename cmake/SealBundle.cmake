@@ -2,6 +2,8 @@
 # the target of every symbolic link, relative to the bundle. The updater
 # refuses a downloaded bundle whose entries differ from its seal.
 #   cmake -DBUNDLE=/path/to/Zumbly.app -P cmake/SealBundle.cmake
+# Links are recorded, never followed (policy CMP0009).
+cmake_minimum_required(VERSION 3.25)
 if(NOT BUNDLE OR NOT IS_DIRECTORY "${BUNDLE}")
   message(FATAL_ERROR "SealBundle: BUNDLE must name a bundle folder")
 endif()
