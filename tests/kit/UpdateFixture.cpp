@@ -67,7 +67,9 @@ void TestServer::serve(QTcpSocket* socket)
         }
         request->clear();
         const int hit = hits_[path]++;
-        const Response response = routes_.value(path, Response{404, "not found", {}});
+        Response response = routes_.value(path, Response{404, "not found", {}, {}});
+        if (hit > 0 && !response.laterBodies.isEmpty())
+            response.body = response.laterBodies.value(hit - 1, response.laterBodies.last());
         const int delay = response.delaysMs.isEmpty() ? 0 : response.delaysMs.value(hit, response.delaysMs.last());
         QTimer::singleShot(delay, socket, [socket, response] {
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\nContent-Length: "
@@ -242,9 +244,16 @@ UpdateScenario::UpdateScenario()
       installed(root + QStringLiteral("/Applications/Zumbly.app")),
       launchMark(root + QStringLiteral("/launched.txt"))
 {
-    makeBundle(installed, spec(QStringLiteral("1.0")));
+    install(spec(QStringLiteral("1.0")));
+}
+
+void UpdateScenario::install(const BundleSpec& s)
+{
+    QDir(installed).removeRecursively();
+    makeBundle(installed, s);
     if (!sealBundle(installed))
         qFatal("sealing failed");
+    phases.clear();
     updater = std::make_unique<Updater>(Bundle::open(installed), &store);
     QObject::connect(updater.get(), &Updater::phaseChanged, updater.get(),
                      [this] { phases.append(updater->phase()); });
@@ -281,8 +290,8 @@ void UpdateScenario::publish(const QByteArray& zip, const QString& version, std:
     UpdateFeed feed{version, QStringLiteral("https://example.org/zumbly"), QStringLiteral("Faster pets."), {},
                     UpdateFeed::Download{server.url(QStringLiteral("/Zumbly.zip")), length.value_or(zip.size()),
                                          signature.value_or(keys.sign(zip))}};
-    server.route(QStringLiteral("/feed.json"), {200, feed.encode(), {}});
-    server.route(QStringLiteral("/Zumbly.zip"), {200, zip, {}});
+    server.route(QStringLiteral("/feed.json"), {200, feed.encode(), {}, {}});
+    server.route(QStringLiteral("/Zumbly.zip"), {200, zip, {}, {}});
 }
 
 void UpdateScenario::check(bool userInitiated)

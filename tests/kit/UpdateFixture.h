@@ -24,6 +24,7 @@ public:
         int status = 200;
         QByteArray body;
         QList<int> delaysMs; // per request, in order; the last one repeats
+        QList<QByteArray> laterBodies; // bodies of the second, third, ... request
     };
     explicit TestServer(int lifetimeMs = 60'000);
     QString url(const QString& path) const;
@@ -96,6 +97,8 @@ struct UpdateScenario {
     QList<Updater::Phase> phases; // every phase the updater published
 
     UpdateScenario();
+    // Replaces the installed bundle and makes a fresh updater for it.
+    void install(const BundleSpec& spec);
     BundleSpec spec(const QString& version) const;
     // A sealed bundle built under <root>/release/<version>; `tamper` runs
     // after sealing.

@@ -64,14 +64,14 @@ const FailureCase cases[] = {
     {"ArchiveNotFound",
      [](UpdateScenario& s) {
          s.publish(releaseZip(s));
-         s.server.route(QStringLiteral("/Zumbly.zip"), {404, "gone", {}});
+         s.server.route(QStringLiteral("/Zumbly.zip"), {404, "gone", {}, {}});
      },
      UpdateError::FileNotDownloaded},
     {"TruncatedBody",
      [](UpdateScenario& s) {
          const QByteArray zip = releaseZip(s);
          s.publish(zip);
-         s.server.route(QStringLiteral("/Zumbly.zip"), {200, zip.left(zip.size() / 2), {}});
+         s.server.route(QStringLiteral("/Zumbly.zip"), {200, zip.left(zip.size() / 2), {}, {}});
      },
      UpdateError::Incomplete},
     {"OtherVersionInside", [](UpdateScenario& s) { s.publish(releaseZip(s, QStringLiteral("1.2"))); },
