@@ -15,7 +15,8 @@ namespace {
 constexpr int kWorkSide = 112;
 // Definite background band along the photo's edge, as a share of its longer side.
 constexpr double kBorderBand = 0.02;
-constexpr int kIterations = 4;
+constexpr int kIterations = 3;
+constexpr std::uint64_t kSeed = 3;
 // A photo with fewer strong edges than this share of its pixels is flat.
 constexpr double kMinEdgeShare = 0.004;
 constexpr float kStrongEdge = 48.0f;
@@ -88,18 +89,22 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     const int band = std::max(2, int(std::round(kBorderBand * std::max(bgr.cols, bgr.rows))));
     if (bgr.cols <= 6 * band + 2 || bgr.rows <= 6 * band + 2)
         return std::nullopt;
-    cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_BGD));
-    mask(cv::Rect(band, band, bgr.cols - 2 * band, bgr.rows - 2 * band)).setTo(cv::GC_PR_FGD);
-    // Subjects often run off the bottom edge (a person's body, a pet's
-    // paws), so that edge is only probably background; so is a wider ring
-    // inside the band.
-    mask(cv::Rect(band, bgr.rows - band, bgr.cols - 2 * band, band)).setTo(cv::GC_PR_BGD);
+    // Seeds: the top edge and the upper half of each side are background.
+    // Subjects often run off the bottom and the lower sides (a person's body,
+    // a pet close up), so there the edge is only probably background, and so
+    // is a wider ring inside the edge.
+    cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
     const int ring = band * 3;
-    cv::Mat outer(bgr.size(), CV_8U, cv::Scalar(255));
-    outer(cv::Rect(ring, ring, bgr.cols - 2 * ring, bgr.rows - 2 * ring)).setTo(0);
-    mask.setTo(cv::GC_PR_BGD, outer & (mask == cv::GC_PR_FGD));
+    mask(cv::Rect(ring, ring, bgr.cols - 2 * ring, bgr.rows - 2 * ring)).setTo(cv::GC_PR_FGD);
+    const int upper = bgr.rows / 2;
+    mask(cv::Rect(0, 0, bgr.cols, band)).setTo(cv::GC_BGD);
+    mask(cv::Rect(0, 0, band, upper)).setTo(cv::GC_BGD);
+    mask(cv::Rect(bgr.cols - band, 0, band, upper)).setTo(cv::GC_BGD);
     cv::Mat bgModel, fgModel;
     try {
+        // GrabCut seeds its colour models from OpenCV's per-thread random
+        // generator: fix it so a photo always gives the same sprite.
+        cv::theRNG().state = kSeed;
         cv::grabCut(bgr, mask, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
     } catch (const cv::Exception&) {
         return std::nullopt;
