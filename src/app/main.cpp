@@ -1,6 +1,7 @@
 // Process entry point: the command line picks the mode; headless modes do
 // their work before any GUI object exists.
 #include "app/CommandLine.h"
+#include "modes/ExportCommand.h"
 #include "modes/PhotoCommand.h"
 
 #include <unistd.h>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     const CommandLine command = zumbly::chooseMode(zumbly::argumentsFrom(argc, argv));
     switch (command.mode) {
     case CommandLine::Mode::exportAssets:
-        return notAvailableYet("--export");
+        return zumbly::ExportCommand::run(command.input);
     case CommandLine::Mode::photo:
         return zumbly::PhotoCommand::run(command.input, command.output);
     case CommandLine::Mode::interactive:

@@ -1,11 +1,8 @@
 #include "modes/PhotoCommand.h"
 
+#include "modes/StandardError.h"
 #include "sprites/PhotoPetMaker.h"
 #include "sprites/PixelImage.h"
-
-#include <QtGlobal>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -18,25 +15,12 @@ namespace {
 constexpr int kClassicSide = 34;
 constexpr int kPngScale = 10;
 
-// One write, straight to the file descriptor.
-void writeError(const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return;
-        done += std::size_t(n);
-    }
-}
-
 } // namespace
 
 int run(const QString& imagePath, const QString& outPath)
 {
-    // Decoders report damaged files through Qt's log; here standard error
-    // carries only our own one-line verdict.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    // Decoders report damaged files through Qt's log.
+    StandardError::silenceQtLog();
     try {
         const QImage photo = PhotoPetMaker::loadPhoto(imagePath);
         const PixelImage sprite = PhotoPetMaker::make(photo, kClassicSide);
@@ -44,7 +28,7 @@ int run(const QString& imagePath, const QString& outPath)
         std::printf("sprite %dx%d -> %s\n", sprite.width(), sprite.height(), outPath.toLocal8Bit().constData());
         return 0;
     } catch (const std::exception& e) {
-        writeError(std::string("photo failed: ") + e.what() + "\n");
+        StandardError::write(std::string("photo failed: ") + e.what() + "\n");
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 // The --photo command as a user runs it: a separate process, judged by its
 // exact output, exit code and files.
+#include "RunProgram.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@ using zumbly::testing::testRoot;
 using zumbly::testing::zumblyExe;
 
 namespace {
-
-struct Finished {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-Finished runProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
 
 Finished photo(const QString& in, const QString& out) { return runProgram(zumblyExe(), {"--photo", in, out}); }
 

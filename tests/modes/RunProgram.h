@@ -1,0 +1,21 @@
+#pragma once
+// Runs a program to its end, as a user at a shell would.
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+struct Finished {
+    int exitCode = -1; // -1 when the program crashed
+    QByteArray out, err;
+};
+
+inline Finished runProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
