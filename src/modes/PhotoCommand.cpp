@@ -19,18 +19,27 @@ constexpr int kPngScale = 10;
 
 int run(const QString& imagePath, const QString& outPath)
 {
-    // Decoders report damaged files through Qt's log.
-    StandardError::silenceQtLog();
-    try {
-        const QImage photo = PhotoPetMaker::loadPhoto(imagePath);
-        const PixelImage sprite = PhotoPetMaker::make(photo, kClassicSide);
-        PixelImage::writePNG(sprite.scaled(kPngScale).makeQImage(), outPath);
-        std::printf("sprite %dx%d -> %s\n", sprite.width(), sprite.height(), outPath.toLocal8Bit().constData());
-        return 0;
-    } catch (const std::exception& e) {
-        StandardError::write(std::string("photo failed: ") + e.what() + "\n");
+    std::string failure;
+    PixelImage sprite;
+    {
+        // Decoders report damaged files on standard error, through Qt's log
+        // or by themselves; it carries only our own one-line verdict.
+        StandardError::silenceQtLog();
+        const StandardError::Silenced quiet;
+        try {
+            const QImage photo = PhotoPetMaker::loadPhoto(imagePath);
+            sprite = PhotoPetMaker::make(photo, kClassicSide);
+            PixelImage::writePNG(sprite.scaled(kPngScale).makeQImage(), outPath);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    if (!failure.empty()) {
+        StandardError::write("photo failed: " + failure + "\n");
         return 1;
     }
+    std::printf("sprite %dx%d -> %s\n", sprite.width(), sprite.height(), outPath.toLocal8Bit().constData());
+    return 0;
 }
 
 } // namespace zumbly::PhotoCommand

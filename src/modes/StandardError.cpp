@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace zumbly::StandardError {
@@ -20,6 +21,23 @@ void write(const std::string& text)
 void silenceQtLog()
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+Silenced::Silenced() : saved_(::dup(STDERR_FILENO))
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0)
+        ::dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        ::close(null);
+}
+
+Silenced::~Silenced()
+{
+    if (saved_ >= 0) {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
 }
 
 } // namespace zumbly::StandardError

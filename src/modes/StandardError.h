@@ -11,4 +11,17 @@ void write(const std::string& text);
 // mode's verdict.
 void silenceQtLog();
 
+// Points the standard-error descriptor at /dev/null for its lifetime, so
+// libraries that print there themselves (libpng, libjpeg, libheif) stay quiet.
+class Silenced {
+public:
+    Silenced();
+    ~Silenced();
+    Silenced(const Silenced&) = delete;
+    Silenced& operator=(const Silenced&) = delete;
+
+private:
+    int saved_;
+};
+
 } // namespace zumbly::StandardError

@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -113,6 +114,20 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
     one.fill(Qt::red);
     one.save(testRoot() + "/one.png");
 
+    // A PNG cut off half way: libpng complains on standard error itself.
+    QImage noise(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "png");
+    QFile cut(testRoot() + "/cut.png");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(png.left(png.size() / 2));
+    cut.close();
+
     struct Case {
         QString input;
         QByteArray err;
@@ -123,6 +138,7 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
         {testRoot() + "/folder.jpg", unreadable},
         {fixturePath("fixtures/not-an-image.png"), unreadable},
         {fixturePath("fixtures/truncated.jpg"), unreadable},
+        {testRoot() + "/cut.png", unreadable},
         {fixturePath("fixtures/huge-header.png"), unreadable},
         {testRoot() + "/one.png", noSubject},
         {flatPhoto(false), noSubject},
