@@ -11,8 +11,8 @@ namespace zumbly {
 namespace {
 SoundPlayer* g_player = nullptr;
 
-// Effects that never report their end (no audio device) must not pile up;
-// our own sounds are all far shorter.
+// Sounds that never report their end (no audio device) must not pile up;
+// our own sounds are all far shorter than this.
 constexpr int kEffectLifetimeMs = 15000;
 } // namespace
 
@@ -62,6 +62,12 @@ void QtSoundPlayer::play(const QString& source, double volume)
             player->deleteLater();
     });
     connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
+    // A file that never gets going (no usable audio output) is given up;
+    // one that plays runs to its end, however long.
+    QTimer::singleShot(kEffectLifetimeMs, player, [player] {
+        if (player->mediaStatus() == QMediaPlayer::LoadingMedia || player->playbackState() != QMediaPlayer::PlayingState)
+            player->deleteLater();
+    });
     player->setSource(url);
     player->play();
 }

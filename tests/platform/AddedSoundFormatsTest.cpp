@@ -23,7 +23,10 @@ qint64 decodedFrames(const QString& path)
     bool failed = false;
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, [&] { frames += decoder.read().frameCount(); });
     QObject::connect(&decoder, &QAudioDecoder::finished, [&] { done = true; });
-    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] { failed = done = true; qWarning("decode error: %s", qPrintable(decoder.errorString())); });
+    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), [&] {
+        failed = done = true;
+        qWarning("decode error: %s", qPrintable(decoder.errorString()));
+    });
     QAudioFormat format;
     format.setSampleRate(22050);
     format.setChannelCount(1);
