@@ -94,7 +94,8 @@ QString importFile(const QString& path)
 
     // Copy next to the folder first (same file system, not listed as a
     // sound), so the old file stays until the new one is complete.
-    const QString temp = QFileInfo(folder).absolutePath() + QStringLiteral("/.sound-import-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString temp = QFileInfo(folder).absolutePath() + QStringLiteral("/.sound-import-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!QFile::copy(path, temp)) {
         QFile::remove(temp);
         fail(QStringLiteral("The file “%1” couldn’t be copied.").arg(name));
