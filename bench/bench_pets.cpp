@@ -1,0 +1,142 @@
+// One behaviour step of a pet and one drawn frame.
+#include "pets/PetController.h"
+#include "pets/PetView.h"
+#include "pets/PetWindow.h"
+#include "platform/KeyValueStore.h"
+#include "sprites/KittenArt.h"
+#include "sprites/PetDefinition.h"
+#include "store/Settings.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace zumbly;
+
+namespace {
+
+struct World {
+    MemoryKeyValueStore store;
+    Settings settings{store};
+    World() { Settings::setShared(&settings); }
+    ~World() { Settings::setShared(nullptr); }
+};
+
+// Ticks a pet that keeps walking across the screen (the panel moves every
+// frame) or stands idle.
+void tick(benchmark::State& st, bool walking)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.x = 640;
+    pet.state = walking ? PetState::walk : PetState::idle;
+    pet.stateDuration = 1e12;
+    pet.nextChatter = 1e12;
+    pet.walkTarget = 1e9;
+    const QPointF mouse(5, 700);
+    pet.tick(1.0 / 30, 0, mouse, false);
+    const long before = g_allocations;
+    long n = 0;
+    for (auto _ : st) {
+        pet.tick(1.0 / 30, 0, mouse, false);
+        if (walking && pet.x > 1000)
+            pet.x = 200;
+        ++n;
+    }
+    st.counters["allocs/tick"] = static_cast<double>(g_allocations - before) / static_cast<double>(n);
+}
+
+void BM_TickIdle(benchmark::State& st) { tick(st, false); }
+void BM_TickWalking(benchmark::State& st) { tick(st, true); }
+
+// Moving the panel by one point, as a walk does every frame (Qt's window
+// geometry change).
+void BM_PanelMove(benchmark::State& st)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    const long before = g_allocations;
+    long n = 0;
+    for (auto _ : st)
+        pet.window->setFrameOrigin(QPointF(200 + (++n % 600), 0));
+    st.counters["allocs/move"] = static_cast<double>(g_allocations - before) / static_cast<double>(n);
+}
+
+// One frame into an image of the panel's size, as the view draws it.
+void frame(benchmark::State& st, PetState state, bool bubble)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.state = state;
+    if (bubble)
+        pet.say(QStringLiteral("Drink some water 💧"));
+    QImage image(pet.window->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : st) {
+        pet.time += 1.0 / 30;
+        pet.stateTime = std::fmod(pet.stateTime + 1.0 / 30, 0.5);
+        if (bubble)
+            pet.bubbleUntil = pet.time + 2;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        pet.render(painter, QRectF(QPointF(0, 0), image.size()));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_FrameWalking(benchmark::State& st) { frame(st, PetState::walk, false); }
+void BM_FrameSleeping(benchmark::State& st) { frame(st, PetState::sleep, false); }
+void BM_FrameDangling(benchmark::State& st) { frame(st, PetState::dangle, false); }
+void BM_FrameWithBubble(benchmark::State& st) { frame(st, PetState::idle, true); }
+
+// The view's whole frame: draw, find what changed, swap buffers.
+void BM_ViewFrame(benchmark::State& st)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.state = PetState::walk;
+    pet.walkTarget = 1e9;
+    for (auto _ : st) {
+        pet.time += 1.0 / 30;
+        benchmark::DoNotOptimize(pet.view->renderFrame());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_TickIdle);
+BENCHMARK(BM_TickWalking);
+BENCHMARK(BM_PanelMove);
+BENCHMARK(BM_FrameWalking);
+BENCHMARK(BM_FrameSleeping);
+BENCHMARK(BM_FrameDangling);
+BENCHMARK(BM_FrameWithBubble);
+BENCHMARK(BM_ViewFrame);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

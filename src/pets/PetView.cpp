@@ -1,0 +1,167 @@
+#include "pets/PetView.h"
+
+#include "pets/PetController.h"
+#include "pets/PetWindow.h"
+#include "platform/Cursor.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstring>
+
+namespace zumbly {
+
+namespace {
+
+const QEvent::Type FrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// The box around the pixels that differ between two pictures of one size.
+QRect changedRect(const QImage& a, const QImage& b)
+{
+    const int w = a.width();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int row = 0; row < a.height(); ++row) {
+        const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(row));
+        const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(row));
+        if (std::memcmp(pa, pb, static_cast<size_t>(w) * 4) == 0)
+            continue;
+        if (top < 0)
+            top = row;
+        bottom = row;
+        int l = 0;
+        while (l < left && pa[l] == pb[l])
+            ++l;
+        left = std::min(left, l);
+        int r = w - 1;
+        while (r > right && pa[r] == pb[r])
+            --r;
+        right = std::max(right, r);
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+PetView::PetView(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
+}
+
+void PetView::setNeedsDisplay()
+{
+    if (pending_ || !isVisible())
+        return;
+    pending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(FrameEvent));
+}
+
+bool PetView::event(QEvent* e)
+{
+    if (e->type() == FrameEvent) {
+        pending_ = false;
+        const QRect changed = renderFrame();
+        if (!changed.isEmpty())
+            update(changed);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void PetView::showEvent(QShowEvent* e)
+{
+    fullRepaint_ = true;
+    QWidget::showEvent(e);
+    setNeedsDisplay();
+}
+
+QRect PetView::renderFrame()
+{
+    if (!controller)
+        return {};
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (next_.size() != pixels) {
+        next_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        next_.setDevicePixelRatio(dpr);
+    }
+    next_.fill(Qt::transparent);
+    {
+        QPainter painter(&next_);
+        controller->render(painter, QRectF(QPointF(0, 0), size()));
+    }
+    QRect changed;
+    if (fullRepaint_ || current_.size() != next_.size()) {
+        changed = rect();
+        fullRepaint_ = false;
+    } else {
+        const QRect px = changedRect(current_, next_);
+        if (!px.isEmpty()) {
+            // Device pixels to view points, rounded outwards.
+            changed = QRect(QPoint(static_cast<int>(px.left() / dpr), static_cast<int>(px.top() / dpr)),
+                            QPoint(static_cast<int>((px.right() + 1) / dpr + 0.999) - 1,
+                                   static_cast<int>((px.bottom() + 1) / dpr + 0.999) - 1));
+        }
+    }
+    std::swap(current_, next_);
+    if (!changed.isEmpty()) {
+        if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
+            panel->setShapeFromAlpha(current_);
+    }
+    return changed;
+}
+
+void PetView::paintEvent(QPaintEvent* e)
+{
+    if (current_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect r = e->rect();
+    const qreal dpr = current_.devicePixelRatio();
+    painter.drawImage(QRectF(r), current_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+}
+
+void PetView::mousePressEvent(QMouseEvent* e)
+{
+    MouseScope scope(controller);
+    if (!controller)
+        return;
+    const bool menu = e->button() == Qt::RightButton
+        || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier));
+    if (menu) {
+        // The receiver may run the menu right here; its actions may dismiss
+        // the pet, which the scope above keeps alive until we return.
+        emit controller->contextMenuRequested(controller, e->globalPosition().toPoint());
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    controller->mouseIsDown = true;
+    controller->mouseDownPoint = Cursor::shared().location();
+    controller->dragSamples.clear();
+}
+
+void PetView::mouseMoveEvent(QMouseEvent* e)
+{
+    MouseScope scope(controller);
+    if (controller && controller->mouseIsDown && (e->buttons() & Qt::LeftButton))
+        controller->mouseDragged();
+}
+
+void PetView::mouseReleaseEvent(QMouseEvent* e)
+{
+    MouseScope scope(controller);
+    // Only the release of a press recorded on the pet: a context-menu click
+    // never greets.
+    if (controller && controller->mouseIsDown && e->button() == Qt::LeftButton)
+        controller->mouseUp();
+}
+
+} // namespace zumbly

@@ -1,0 +1,43 @@
+#pragma once
+// The panel's content: draws the pet through its controller and turns mouse
+// events into the controller's reactions. The picture is drawn into a buffer
+// once per frame and only the part that changed is repainted.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace zumbly {
+
+class PetController;
+
+class PetView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PetView(QWidget* parent = nullptr);
+
+    QPointer<PetController> controller;
+
+    // Asks for a new frame; frames are drawn from the event loop, at most one
+    // per request burst.
+    void setNeedsDisplay();
+    // Draws the frame now; returns the part of the view that changed (in view
+    // pixels, y-down). Public for tests and benchmarks.
+    QRect renderFrame();
+    const QImage& picture() const { return current_; }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QImage current_;
+    QImage next_;
+    bool pending_ = false;
+    bool fullRepaint_ = true;
+};
+
+} // namespace zumbly

@@ -1,0 +1,10 @@
+#include "pets/PetWindow.h"
+
+namespace zumbly {
+
+PetWindow::PetWindow()
+{
+    setWindowTitle(QStringLiteral("Zumbly pet"));
+}
+
+} // namespace zumbly

@@ -1,0 +1,311 @@
+#include "PetFixture.h"
+
+#include "pets/PetView.h"
+
+#include <QPainter>
+#include <QSet>
+
+#include <cmath>
+#include <numbers>
+
+using namespace zumbly;
+using namespace zumbly::testing;
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+QImage draw(PetController& p)
+{
+    QImage image(p.window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    p.render(painter, QRectF(QPointF(0, 0), image.size()));
+    return image;
+}
+
+QSet<QRgb> kittenColours()
+{
+    QSet<QRgb> colours;
+    for (const RGBA& c : KittenArt::palette())
+        colours << qRgba(c.r, c.g, c.b, 255);
+    return colours;
+}
+
+struct Box {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+
+// The box around the pixels for which `keep` holds, in the rows above
+// `rows` (all by default).
+template <typename F>
+Box boxOf(const QImage& image, F keep, int rows = 1 << 30)
+{
+    Box b;
+    for (int y = 0; y < std::min(rows, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (keep(image.pixel(x, y))) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+            }
+    return b;
+}
+
+// Whether a pixel shows `colour`, at any opacity of at least a half.
+auto shows(QRgb colour)
+{
+    return [colour](QRgb px) {
+        if (qAlpha(px) < 128)
+            return false;
+        const QRgb c = qUnpremultiply(px);
+        return std::abs(qRed(c) - qRed(colour)) <= 3 && std::abs(qGreen(c) - qGreen(colour)) <= 3
+            && std::abs(qBlue(c) - qBlue(colour)) <= 3;
+    };
+}
+
+} // namespace
+
+using Pose = PetFixture;
+TEST_F(Pose, FollowsTheStateTable)
+{
+    using I = PetController::Pose;
+    struct Case {
+        const char* name;
+        PetState state;
+        double t, st, vx;
+        I::Image image;
+        double lift, shift, tilt, sx, sy;
+    } cases[] = {
+        {"idle blinking", PetState::idle, 0, 0, 0, I::closed, 0, 0, 0, 1, 1},
+        {"idle breathing", PetState::idle, 1, 0, 0, I::base, 0, 0, 0, 1 - 0.012 * std::sin(2.6), 1 + 0.025 * std::sin(2.6)},
+        {"walk frame A", PetState::walk, 0.1, 0, 0, I::stepA, std::abs(std::sin(0.1 * pi / 0.32)) * 3, 0, 0, 1, 1},
+        {"walk frame B", PetState::walk, 0.2, 0, 0, I::stepB, std::abs(std::sin(0.2 * pi / 0.32)) * 3, 0, 0, 1, 1},
+        {"sit blinking", PetState::sit, 3.75, 0, 0, I::closed, 0, 0, 0, 1.06, 0.9},
+        {"sit", PetState::sit, 1, 0, 0, I::base, 0, 0, 0, 1.06, 0.9},
+        {"sleep", PetState::sleep, 0, 0, 0, I::closed, 0, 0, 0, 1.08, 0.84},
+        {"wave hop", PetState::wave, 0, 0.225, 0, I::base, 20, 0, 0, 1, 1},
+        {"wave rock", PetState::wave, 0, 0.45 + pi / 28, 0, I::base, 0, 0, 0.1, 1, 1},
+        {"happy", PetState::happy, 0, pi / 14, 0, I::closed, 6, 0, 0, 1, 1},
+        {"dangle", PetState::dangle, pi / 10, 0, 0, I::base, 0, 0, 0.22, 0.94, 1.08},
+        {"fall fast right", PetState::fall, 0, 0, 2000, I::base, 0, 0, -0.3, 0.95, 1.06},
+        {"fall left", PetState::fall, 0, 0, -500, I::base, 0, 0, 0.15, 0.95, 1.06},
+        {"land", PetState::land, 0, 0, 0, I::base, 0, 0, 0, 1.2, 0.72},
+        {"land recovering", PetState::land, 0, 0.15, 0, I::base, 0, 0, 0, 1.1, 0.86},
+        {"land done", PetState::land, 0, 0.3, 0, I::base, 0, 0, 0, 1, 1},
+        {"cry", PetState::cry, pi / 80, 0, 0, I::closed, 0, 2, 0, 1.04, 0.93},
+        {"jump crouch", PetState::jump, 0, 0.05, 0, I::base, std::sin(0.1 * pi) * 28, 0, 0, 1.1, 0.85},
+        {"jump top", PetState::jump, 0, 0.25, 0, I::base, 28, 0, 0, 0.97, 1.05},
+        {"jump landed", PetState::jump, 0, 0.5, 0, I::base, 0, 0, 0, 0.97, 1.05},
+    };
+    PetController& p = makeIdle();
+    p.blinkPhase = 0;
+    for (const Case& c : cases) {
+        p.state = c.state;
+        p.time = c.t;
+        p.stateTime = c.st;
+        p.vx = c.vx;
+        const PetController::Pose pose = p.pose();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pose.image, c.image);
+        EXPECT_NEAR(pose.lift, c.lift, 1e-9);
+        EXPECT_NEAR(pose.shift, c.shift, 1e-9);
+        EXPECT_NEAR(pose.tilt, c.tilt, 1e-9);
+        EXPECT_NEAR(pose.sx, c.sx, 1e-9);
+        EXPECT_NEAR(pose.sy, c.sy, 1e-9);
+    }
+}
+
+using Render = PetFixture;
+TEST_F(Render, EveryPoseFamilyIsCrispAndMirrorsWithFacing)
+{
+    struct Case {
+        const char* family;
+        PetState state;
+        double t, st, vx;
+    } cases[] = {
+        {"standing", PetState::idle, 1, 0, 0},
+        {"squashed", PetState::sit, 1, 0, 0},
+        {"walking", PetState::walk, 0.2, 0, 0},
+        {"hopping", PetState::jump, 0, 0.25, 0},
+        {"tilted", PetState::fall, 0, 0, 800},
+        {"landing", PetState::land, 0, 0.1, 0},
+    };
+    const QSet<QRgb> palette = kittenColours();
+    PetController& p = makeIdle();
+    for (const Case& c : cases) {
+        p.state = c.state;
+        p.time = c.t;
+        p.stateTime = c.st;
+        p.vx = c.vx;
+        p.facing = 1;
+        const QImage right = draw(p);
+        p.facing = -1;
+        const QImage left = draw(p);
+        SCOPED_TRACE(c.family);
+        for (const QImage* image : {&right, &left}) {
+            int opaque = 0;
+            for (int y = 0; y < image->height(); ++y)
+                for (int x = 0; x < image->width(); ++x) {
+                    const QRgb px = image->pixel(x, y);
+                    if (qAlpha(px) == 0)
+                        continue;
+                    ++opaque;
+                    // No smoothing: only whole sprite colours, never a blend.
+                    ASSERT_TRUE(palette.contains(px)) << x << "," << y << " " << std::hex << px;
+                }
+            EXPECT_GT(opaque, 60 * 60);
+        }
+        // The kitten is symmetric but for its stripes and the walking feet:
+        // facing left draws the mirror image about the panel's centre.
+        if (c.state == PetState::walk)
+            EXPECT_EQ(left, right.mirrored(true, false));
+        else
+            EXPECT_NE(left, right);
+    }
+}
+
+TEST_F(Render, HopsAreWhereTheyAreDrawnAndHitTested)
+{
+    PetController& p = makeIdle();
+    p.state = PetState::jump;
+    p.stateTime = 0.25; // the top of the hop: 7u = 28 points up
+    const QImage image = draw(p);
+    EXPECT_EQ(p.renderOffsetY, 28);
+    const Box sprite = boxOf(image, [](QRgb c) { return qAlpha(c) != 0; });
+    EXPECT_EQ(image.height() - 1 - sprite.bottom, 28);
+    EXPECT_TRUE(p.hitTest({640, 28 + 40}));
+    EXPECT_FALSE(p.hitTest({640, 10}));
+}
+
+TEST_F(Render, EffectsBelongToTheirStates)
+{
+    // The colour each effect sprite brings; none of them is a kitten colour.
+    const QRgb zee = qRgb(124, 131, 255), heart = qRgb(255, 93, 115), sparkle = qRgb(255, 212, 71),
+               sweat = qRgb(111, 183, 255);
+    struct Case {
+        PetState state;
+        double t, st;
+        QRgb colour;
+        bool present;
+    } cases[] = {
+        {PetState::sleep, 0.5, 0, zee, true},
+        {PetState::happy, 0, 0.3, heart, true},
+        {PetState::wave, 0, 0.1, sparkle, true},
+        {PetState::dangle, 0.5, 0, sweat, true},
+        {PetState::cry, 0, 0.2, sweat, true}, // tears
+        {PetState::idle, 0.5, 0, zee, false},
+        {PetState::sit, 0.5, 0, heart, false},
+    };
+    PetController& p = makeIdle();
+    for (const Case& c : cases) {
+        p.state = c.state;
+        p.time = c.t;
+        p.stateTime = c.st;
+        const QImage image = draw(p);
+        const Box found = boxOf(image, shows(c.colour));
+        EXPECT_EQ(!found.empty(), c.present) << static_cast<int>(c.state);
+    }
+}
+
+TEST_F(Render, TearsRunOutwardsOnTheSideOfTheEyeAsDrawn)
+{
+    // A one-eyed pet (eye at a fifth of its width) whose body is only its
+    // feet, so the tears are seen on their own.
+    PixelImage base(20, 19);
+    for (int x = 0; x < 20; ++x)
+        base.setPixel(x, 18, {90, 60, 40, 255});
+    PetController& p = make(std::make_shared<PetDefinition>(QStringLiteral("one"), QStringLiteral("One"), false, base,
+                                                            std::nullopt, std::vector<QPointF>{{0.2, 0.5}}));
+    p.state = PetState::cry;
+    p.time = 0;
+    const auto tearsAt = [&](double facing, double st) {
+        p.facing = facing;
+        p.stateTime = st;
+        return boxOf(draw(p), [](QRgb px) { return qAlpha(px) != 0 && qBlue(qUnpremultiply(px)) >= 250; });
+    };
+    const Box rightEarly = tearsAt(1, 0.1), rightLate = tearsAt(1, 0.3);
+    const Box leftEarly = tearsAt(-1, 0.1), leftLate = tearsAt(-1, 0.3);
+    ASSERT_FALSE(rightEarly.empty() || rightLate.empty() || leftEarly.empty() || leftLate.empty());
+    // Facing right the eye is left of the centre (x = 130) and its tear runs left.
+    EXPECT_LT(rightEarly.right, 130);
+    EXPECT_LT(rightLate.left, rightEarly.left);
+    // Mirrored: the eye is right of the centre and its tear runs right.
+    EXPECT_GT(leftEarly.left, 130);
+    EXPECT_GT(leftLate.right, leftEarly.right);
+}
+
+using BubbleDrawing = PetFixture;
+TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
+{
+    PetController& p = makeIdle();
+    const auto white = [](QRgb c) { return c == qRgba(255, 255, 255, 255); };
+    p.say(QStringLiteral("A rather long remark that has to wrap onto several lines 🐟"));
+    p.time += 1;
+    // The bubble is the white above the sprite (whose eyes have white too).
+    const int above = 150;
+    Box box = boxOf(draw(p), white, above);
+    ASSERT_FALSE(box.empty());
+    EXPECT_LE(box.right - box.left + 1, 212);
+    EXPECT_GT(box.bottom - box.top, 40); // more than one line
+
+    // Near the right side of the screen the box moves in; the tail stays
+    // under the pet.
+    p.x = 1280 - 40;
+    p.applySize();
+    const QRectF panel = p.window->frame();
+    ASSERT_GT(panel.right(), 1280);
+    box = boxOf(draw(p), white, above);
+    EXPECT_LE(box.right, 1280 - panel.x() - 4);
+    EXPECT_LT(box.left, 130 - 12); // the pet's centre, where the tail is
+    EXPECT_GT(box.right, 130 + 12);
+}
+
+TEST_F(BubbleDrawing, FadesOutAndIsGoneAtItsEnd)
+{
+    PetController& p = makeIdle();
+    p.say(QStringLiteral("Hi 👋"));
+    const auto whiteish = [](QRgb c) { return qAlpha(c) > 0 && qRed(c) == qAlpha(c) && qBlue(c) == qAlpha(c); };
+    const double until = p.bubbleUntil;
+    struct Case {
+        double t;
+        int alphaMin, alphaMax;
+    } cases[] = {{until - 1, 255, 255}, {until - 0.15, 110, 145}, {until, 0, 0}};
+    for (const Case& c : cases) {
+        p.time = c.t;
+        const QImage image = draw(p);
+        int alpha = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (whiteish(image.pixel(x, y)))
+                    alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
+        EXPECT_GE(alpha, c.alphaMin) << c.t - until;
+        EXPECT_LE(alpha, c.alphaMax) << c.t - until;
+    }
+}
+
+using Repaint = PetFixture;
+TEST_F(Repaint, OnlyThePartOfThePanelThatChanged)
+{
+    PetController& p = makeIdle();
+    p.state = PetState::sit; // no breathing: a still picture between blinks
+    p.time = 1;
+    EXPECT_EQ(p.view->renderFrame(), p.view->rect()); // the first frame
+    EXPECT_TRUE(p.view->renderFrame().isEmpty());     // nothing moved
+
+    p.time = 3.75 - p.blinkPhase; // a blink: only the eyes change
+    const QRect blink = p.view->renderFrame();
+    EXPECT_FALSE(blink.isEmpty());
+    EXPECT_LT(blink.height(), 12);
+    EXPECT_LT(blink.width(), 80);
+
+    p.time += 0.5; // eyes open again
+    p.view->renderFrame();
+    p.say(QStringLiteral("Hi"));
+    p.time += 0.2;
+    const QRect bubble = p.view->renderFrame();
+    EXPECT_TRUE(p.view->rect().contains(bubble));
+    EXPECT_LT(bubble.bottom(), 233 - 68); // above the sitting head (76 x 0.9 tall)
+}
