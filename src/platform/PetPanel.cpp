@@ -84,7 +84,8 @@ QRectF PetPanel::frame() const { return Screens::shared().rectFromQt(QRectF(geom
 void PetPanel::orderFrontRegardless()
 {
     show();
-    raise();
+    if (x11Display())
+        raise();
 }
 
 void PetPanel::orderOut() { hide(); }

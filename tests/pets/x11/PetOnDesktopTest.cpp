@@ -156,7 +156,9 @@ TEST_F(PetOnDesktop, PressDragAndReleaseThrowsThePet)
     xdotool({"mouseup", "1"});
     wait(100);
     EXPECT_TRUE(seen.contains(PetState::fall));
-    wait(1200);
+    // A throw up to the ceiling takes a second or two to come down.
+    for (int i = 0; i < 50 && pet->state == PetState::fall; ++i)
+        wait(100);
     EXPECT_EQ(pet->y, pet->screen()->visibleFrame.y()); // back on the floor
     EXPECT_TRUE(seen.contains(PetState::land) || seen.contains(PetState::cry));
     EXPECT_FALSE(seen.contains(PetState::wave));
