@@ -163,3 +163,14 @@ TEST_F(PetOnDesktop, PressDragAndReleaseThrowsThePet)
     EXPECT_TRUE(seen.contains(PetState::land) || seen.contains(PetState::cry));
     EXPECT_FALSE(seen.contains(PetState::wave));
 }
+
+TEST_F(PetOnDesktop, RubbingTheCursorOverThePetPetsIt)
+{
+    const QPointF centre = body();
+    for (int i = 0; i < 24 && !seen.contains(PetState::happy); ++i) {
+        xdotool(at(centre + QPointF(i % 2 ? 14 : -14, 0)));
+        wait(40);
+    }
+    EXPECT_TRUE(seen.contains(PetState::happy));
+    EXPECT_EQ(below.presses, 0);
+}
