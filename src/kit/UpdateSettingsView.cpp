@@ -58,6 +58,8 @@ UpdateSettingsView::UpdateSettingsView(Updater* updater, QWidget* parent) : QWid
 
     auto* row = new QHBoxLayout;
     status_ = secondaryText(QString(), 12.0 / 13.0, section);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     row->addWidget(status_, 1);
     auto* checkNow = new QPushButton(QStringLiteral("Check Now"), section);
     row->addWidget(checkNow);
