@@ -74,7 +74,10 @@ PixelImage PixelImage::scaled(int k) const
 {
     if (k < 0)
         qFatal("PixelImage::scaled: negative factor %d", k);
-    PixelImage out(width_ * k, height_ * k);
+    const long long w = static_cast<long long>(width_) * k, h = static_cast<long long>(height_) * k;
+    if (w > std::numeric_limits<int>::max() || h > std::numeric_limits<int>::max())
+        qFatal("PixelImage::scaled: %d x %d times %d is too large", width_, height_, k);
+    PixelImage out(static_cast<int>(w), static_cast<int>(h));
     for (int y = 0; y < out.height_; ++y)
         for (int x = 0; x < out.width_; ++x)
             out.pixels_[out.index(x, y)] = pixels_[index(x / k, y / k)];
