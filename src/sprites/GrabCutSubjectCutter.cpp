@@ -15,6 +15,7 @@ namespace {
 constexpr int kWorkSide = 112;
 // Definite background band along the photo's edge, as a share of its longer side.
 constexpr double kBorderBand = 0.02;
+// Three passes settle ordinary photos; each costs tens of milliseconds.
 constexpr int kIterations = 3;
 constexpr std::uint64_t kSeed = 3;
 // A photo with fewer strong edges than this share of its pixels is flat.

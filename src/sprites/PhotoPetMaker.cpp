@@ -12,6 +12,12 @@ namespace {
 
 int nearest(double v) { return static_cast<int>(std::round(v)); }
 
+const SubjectCutter& builtInCutter()
+{
+    static const GrabCutSubjectCutter cutter;
+    return cutter;
+}
+
 } // namespace
 
 QImage loadPhoto(const QString& path)
@@ -22,17 +28,9 @@ QImage loadPhoto(const QString& path)
     return photo;
 }
 
-std::optional<QImage> cutout(const QImage& image)
-{
-    static const GrabCutSubjectCutter cutter;
-    return cutter.cutOut(image);
-}
+std::optional<QImage> cutout(const QImage& image) { return builtInCutter().cutOut(image); }
 
-PixelImage make(const QImage& image, int maxSide)
-{
-    static const GrabCutSubjectCutter cutter;
-    return make(image, maxSide, cutter);
-}
+PixelImage make(const QImage& image, int maxSide) { return make(image, maxSide, builtInCutter()); }
 
 PixelImage make(const QImage& image, int maxSide, const SubjectCutter& cutter)
 {
