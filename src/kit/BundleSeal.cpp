@@ -1,6 +1,5 @@
 #include "kit/BundleSeal.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,21 +7,35 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sodium.h>
 #include <unistd.h>
 
 namespace quorix {
 
 namespace {
 
+// libsodium's SHA-256, fed in large blocks: several times faster than
+// hashing through Qt.
 QString sha256Hex(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(block.constData()),
+                                  static_cast<unsigned long long>(n));
+    }
+    QByteArray digest(crypto_hash_sha256_BYTES, Qt::Uninitialized);
+    crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(digest.data()));
+    return QString::fromLatin1(digest.toHex());
 }
 
 // The link's own text, not the resolved path.
