@@ -1,11 +1,12 @@
 #include "platform/FileKeyValueStore.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace zumbly {
@@ -45,9 +46,7 @@ void FileKeyValueStore::load()
 void FileKeyValueStore::save()
 {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile file(path_);
-    saved_ = file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+    saved_ = AtomicFile::write(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
 }
 
 QJsonValue FileKeyValueStore::value(const QString& key) const

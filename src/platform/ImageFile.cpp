@@ -1,12 +1,13 @@
 #include "platform/ImageFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <libheif/heif.h>
 
@@ -180,22 +181,13 @@ bool writePng(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    // Encode in memory first: the encoder does not report failed writes, and
-    // QSaveFile::commit() does not see a failure of its final flush, so a
-    // full disk would otherwise replace a good file with a cut-off one.
+    // Encode in memory first: the encoder does not report failed writes.
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(image))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, bytes);
 }
 
 } // namespace zumbly::ImageFile

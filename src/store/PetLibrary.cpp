@@ -1,5 +1,6 @@
 #include "store/PetLibrary.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
 #include "sprites/FileWriteError.h"
 #include "sprites/KittenArt.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -23,12 +23,6 @@ namespace {
 const QString kMetaFile = QStringLiteral("pet.json");
 const QString kSpriteFile = QStringLiteral("sprite.png");
 const QString kBuiltinId = QStringLiteral("builtin.kitten");
-
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
 
 std::optional<PixelImage> readSprite(const QString& path)
 {
@@ -101,7 +95,7 @@ PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
     const QString dir = petFolder(meta.id);
     try {
         PixelImage::writePNG(image.makeQImage(), dir + QLatin1Char('/') + kSpriteFile);
-        if (!writeAtomically(dir + QLatin1Char('/') + kMetaFile, meta.encode()))
+        if (!AtomicFile::write(dir + QLatin1Char('/') + kMetaFile, meta.encode()))
             throw FileWriteError();
     } catch (...) {
         // The folder is the one just made for this new id: nothing else is in it.
@@ -130,7 +124,7 @@ void PetLibrary::rename(const QString& id, const QString& to)
     if (!meta)
         return;
     meta->name = to;
-    writeAtomically(path, meta->encode());
+    AtomicFile::write(path, meta->encode());
 }
 
 void PetLibrary::remove(const QString& id)

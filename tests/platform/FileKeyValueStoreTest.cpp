@@ -1,4 +1,5 @@
 #include "platform/FileKeyValueStore.h"
+#include "support/DiskFull.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -107,4 +108,19 @@ TEST(FileKeyValueStore, SuitesLiveInTheUsersConfigFolder)
     auto* file = dynamic_cast<FileKeyValueStore*>(&standard);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->path(), FileKeyValueStore::suitePath(zumbly::KeyValueStore::appIdentifier()));
+}
+
+TEST(FileKeyValueStore, AFailedSaveKeepsTheFileOnDisk)
+{
+    const QString path = suiteFile("full");
+    FileKeyValueStore store(path);
+    store.setValue("roam", false);
+    const QByteArray before = readAll(path);
+    {
+        zumbly::testing::DiskFull full;
+        store.setValue("phrasesText", QString(200, 'x'));
+    }
+    EXPECT_FALSE(store.lastSaveSucceeded());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.json"});
 }

@@ -1,6 +1,7 @@
 #include "sprites/FileWriteError.h"
 #include "store/PetLibrary.h"
 #include "store/PetMeta.h"
+#include "support/DiskFull.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -204,6 +205,15 @@ TEST_F(Library, RenameRewritesTheRecordInPlace)
     EXPECT_EQ(*PetMeta::decode(readFile(folder + "/P1/pet.json")), (PetMeta{"P1", "  New  ", 725760000.125}));
     EXPECT_EQ(QDir(folder + "/P1").entryList(QDir::Files | QDir::Hidden), (QStringList{"pet.json", "sprite.png"}));
     EXPECT_EQ(loaded().pet("P1")->name(), "  New  ");
+
+    // The disk is full: the record on disk stays whole.
+    const QByteArray whole = readFile(folder + "/P1/pet.json");
+    {
+        zumbly::testing::DiskFull full;
+        lib.rename("P1", QString(100, 'n'));
+    }
+    EXPECT_EQ(readFile(folder + "/P1/pet.json"), whole);
+    EXPECT_EQ(QDir(folder + "/P1").entryList(QDir::Files | QDir::Hidden), (QStringList{"pet.json", "sprite.png"}));
 
     // A record that cannot be read: the new name lives in memory only.
     writeFile(folder + "/P1/pet.json", "garbage");

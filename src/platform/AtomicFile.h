@@ -1,0 +1,12 @@
+#pragma once
+// Replaces a file in one step: the bytes go to a temporary file that is
+// renamed over the old one only when every byte reached it.
+#include <QByteArray>
+#include <QString>
+
+namespace zumbly::AtomicFile {
+
+// False (and the old file untouched) when anything fails.
+bool write(const QString& path, const QByteArray& bytes);
+
+} // namespace zumbly::AtomicFile
