@@ -3,6 +3,7 @@
 #include "store/Settings.h"
 #include "store/Sound.h"
 #include "store/SoundError.h"
+#include "support/DiskFull.h"
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -196,6 +197,13 @@ TEST_F(SoundImport, NeverLosesTheFileAlreadyThere)
     // A source that cannot be copied (a folder of that name) leaves the old file.
     QDir().mkpath(outside + "/meow.mp3");
     EXPECT_THROW(Sound::importFile(outside + "/meow.mp3"), SoundError);
+    EXPECT_EQ(readFile(dest), "old");
+    // Nor does a copy cut off by a full disk.
+    writeFile(outside + "/c/meow.mp3", QByteArray(5000, 'x'));
+    {
+        zumbly::testing::DiskFull full;
+        EXPECT_THROW(Sound::importFile(outside + "/c/meow.mp3"), SoundError);
+    }
     EXPECT_EQ(readFile(dest), "old");
     EXPECT_EQ(Sound::customFiles(), QStringList{"meow.mp3"});
     // A missing source is an error with its own text.
