@@ -64,6 +64,9 @@ public:
         double sy = 1;
     };
     Pose pose() const;
+    // Where the last render() drew, in the bounds' own y-down coordinates:
+    // everything outside stayed clear.
+    QRectF lastDrawnRect() const { return drawnRect_; }
 
     // Takes the pet off the desktop: hides the panel and deletes panel and
     // controller later. Safe to call from inside the pet's own mouse handler
@@ -136,6 +139,8 @@ private:
     };
     const BubbleText& bubbleLayout(const QString& text, QPaintDevice* device);
     BubbleText bubbleCache_;
+    QRectF drawn_;     // y-up, while rendering
+    QRectF drawnRect_; // y-down, after rendering
     int mouseDepth_ = 0;
     bool pendingDelete_ = false;
 };

@@ -50,12 +50,15 @@ const Overlays& overlays()
     return o;
 }
 
-void drawEffect(QPainter& p, const QImage& image, double x, double y, double scale, double alpha)
+// Returns the rectangle drawn into.
+QRectF drawEffect(QPainter& p, const QImage& image, double x, double y, double scale, double alpha)
 {
+    const QRectF r(snap(x), snap(y), image.width() * scale, image.height() * scale);
     p.save();
     p.setOpacity(std::clamp(alpha, 0.0, 1.0));
-    drawUpright(p, QRectF(snap(x), snap(y), image.width() * scale, image.height() * scale), image);
+    drawUpright(p, r, image);
     p.restore();
+    return r;
 }
 
 const QColor kInk = QColor::fromRgbF(0.23f, 0.15f, 0.13f, 1.0f);
@@ -173,10 +176,15 @@ void PetController::render(QPainter& p, const QRectF& bounds)
     p.scale(facing * sx, sy);
     drawUpright(p, QRectF(-w / 2, 0, w, h), *image);
     p.restore();
+    // Whatever the tilt, the sprite stays within this distance of its pivot.
+    const double reach = std::hypot(w * sx / 2, std::max(pivot, std::abs(h * sy - pivot))) + 2;
+    drawn_ = QRectF(cx - reach, by + pivot - reach, 2 * reach, 2 * reach);
 
     drawEffects(p, cx, by, w * sx, h * sy);
     drawBubble(p, b, cx, h * sy + by);
     p.restore();
+    drawnRect_ = QRectF(bounds.x() + drawn_.x(), bounds.y() + b.height() - (drawn_.y() + drawn_.height()),
+                        drawn_.width(), drawn_.height());
 }
 
 void PetController::drawEffects(QPainter& p, double cx, double base, double w, double h)
@@ -188,14 +196,14 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
     case PetState::sleep:
         for (int i = 0; i < 3; ++i) {
             const double v = std::fmod(i / 3.0 + 0.45 * t, 1);
-            drawEffect(p, o.zee, (cx + 0.3 * w) + 6 * v * u + std::sin(6 * v) * u, (base + 0.75 * h) + 0.6 * v * h,
+            drawn_ |= drawEffect(p, o.zee, (cx + 0.3 * w) + 6 * v * u + std::sin(6 * v) * u, (base + 0.75 * h) + 0.6 * v * h,
                        u * (0.6 + 0.6 * v), std::sin(v * pi));
         }
         break;
     case PetState::wave: {
         const double a = std::abs(std::sin(9 * st));
-        drawEffect(p, o.sparkle, cx + 0.45 * w, base + 0.85 * h, 0.6 * u, a);
-        drawEffect(p, o.sparkle, cx - 0.55 * w, base + 0.65 * h, 0.5 * u, 1 - a);
+        drawn_ |= drawEffect(p, o.sparkle, cx + 0.45 * w, base + 0.85 * h, 0.6 * u, a);
+        drawn_ |= drawEffect(p, o.sparkle, cx - 0.55 * w, base + 0.65 * h, 0.5 * u, 1 - a);
         break;
     }
     case PetState::happy: {
@@ -203,13 +211,13 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
         for (int i = 0; i < 2; ++i) {
             const double v = std::fmod(k + 0.5 * i, 1);
             const double side = i == 0 ? -0.42 : 0.42;
-            drawEffect(p, o.heart, cx + side * w - 3.5 * u + std::sin(9 * v) * u, (base + 0.6 * h) + 0.6 * v * h,
+            drawn_ |= drawEffect(p, o.heart, cx + side * w - 3.5 * u + std::sin(9 * v) * u, (base + 0.6 * h) + 0.6 * v * h,
                        0.8 * u, std::sin(v * pi));
         }
         break;
     }
     case PetState::dangle:
-        drawEffect(p, o.sweat, cx + 0.42 * w, base + 0.7 * h - 2 * u * std::fmod(t, 1), 0.6 * u, 1);
+        drawn_ |= drawEffect(p, o.sweat, cx + 0.42 * w, base + 0.7 * h - 2 * u * std::fmod(t, 1), 0.6 * u, 1);
         break;
     case PetState::cry: {
         const auto& eyes = pet->eyes();
@@ -219,7 +227,7 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
             if (facing < 0)
                 off = -off;
             const double d = off < 0 ? -v : v;
-            drawEffect(p, o.tear, cx + off + 3 * d * u - 1.5 * u, base + eyes[i].y() * h - 0.45 * v * h, 0.7 * u,
+            drawn_ |= drawEffect(p, o.tear, cx + off + 3 * d * u - 1.5 * u, base + eyes[i].y() * h - 0.45 * v * h, 0.7 * u,
                        1 - 0.6 * v);
         }
         break;
@@ -300,6 +308,7 @@ void PetController::drawBubble(QPainter& p, const QRectF& bounds, double cx, dou
     p.setBrush(Qt::white);
     p.drawPath(path);
     p.fillRect(QRectF(tailX - 5, r.y() - 0.5, 10, 2.5), Qt::white);
+    drawn_ |= r.adjusted(-2, -9, 2, 2); // with the tail and the outline
 
     const QSizeF textBox = layout.image.deviceIndependentSize();
     drawUpright(p, QRectF(QPointF(r.x() + 11, r.y() + 6.5), textBox), layout.image);

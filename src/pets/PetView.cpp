@@ -16,14 +16,16 @@ namespace {
 
 const QEvent::Type FrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// The box around the pixels that differ between two pictures of one size.
-QRect changedRect(const QImage& a, const QImage& b)
+// The box around the pixels that differ between two pictures of one size,
+// looking only inside `area` (pixels).
+QRect changedRect(const QImage& a, const QImage& b, const QRect& area)
 {
-    const int w = a.width();
+    const int x0 = area.left();
+    const int w = area.width();
     int top = -1, bottom = -1, left = w, right = -1;
-    for (int row = 0; row < a.height(); ++row) {
-        const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(row));
-        const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(row));
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const auto* pa = reinterpret_cast<const quint32*>(a.constScanLine(row)) + x0;
+        const auto* pb = reinterpret_cast<const quint32*>(b.constScanLine(row)) + x0;
         if (std::memcmp(pa, pb, static_cast<size_t>(w) * 4) == 0)
             continue;
         if (top < 0)
@@ -38,6 +40,8 @@ QRect changedRect(const QImage& a, const QImage& b)
             --r;
         right = std::max(right, r);
     }
+    left += x0;
+    right += x0;
     if (top < 0)
         return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
@@ -90,18 +94,30 @@ QRect PetView::renderFrame()
     if (next_.size() != pixels) {
         next_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         next_.setDevicePixelRatio(dpr);
+        next_.fill(Qt::transparent);
+        nextDrawn_ = QRect();
     }
-    next_.fill(Qt::transparent);
+    QRect drawn;
     {
+        // Only what the frame before last drew needs clearing.
         QPainter painter(&next_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(nextDrawn_, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         controller->render(painter, QRectF(QPointF(0, 0), size()));
+        drawn = controller->lastDrawnRect().toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
     }
     QRect changed;
     if (fullRepaint_ || current_.size() != next_.size()) {
         changed = rect();
         fullRepaint_ = false;
     } else {
-        const QRect px = changedRect(current_, next_);
+        // Outside what either frame drew, both are clear.
+        const QRect area = drawn | currentDrawn_;
+        const QRect areaPx(QPoint(static_cast<int>(area.left() * dpr), static_cast<int>(area.top() * dpr)),
+                           QPoint(static_cast<int>((area.right() + 1) * dpr) - 1,
+                                  static_cast<int>((area.bottom() + 1) * dpr) - 1));
+        const QRect px = area.isEmpty() ? QRect() : changedRect(current_, next_, areaPx & next_.rect());
         if (!px.isEmpty()) {
             // Device pixels to view points, rounded outwards.
             changed = QRect(QPoint(static_cast<int>(px.left() / dpr), static_cast<int>(px.top() / dpr)),
@@ -110,6 +126,8 @@ QRect PetView::renderFrame()
         }
     }
     std::swap(current_, next_);
+    nextDrawn_ = currentDrawn_;
+    currentDrawn_ = drawn;
     if (!changed.isEmpty()) {
         if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
             panel->setShapeFromAlpha(current_);

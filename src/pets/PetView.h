@@ -36,6 +36,8 @@ protected:
 private:
     QImage current_;
     QImage next_;
+    QRect currentDrawn_; // where each picture has anything drawn
+    QRect nextDrawn_;
     bool pending_ = false;
     bool fullRepaint_ = true;
 };

@@ -309,3 +309,32 @@ TEST_F(Repaint, OnlyThePartOfThePanelThatChanged)
     EXPECT_TRUE(p.view->rect().contains(bubble));
     EXPECT_LT(bubble.bottom(), 233 - 68); // above the sitting head (76 x 0.9 tall)
 }
+
+TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
+{
+    PetController& p = makeIdle();
+    struct Step {
+        PetState state;
+        double dt;
+        const char* say;
+    } steps[] = {
+        {PetState::walk, 0.3, nullptr},     {PetState::jump, 0.25, nullptr}, {PetState::sleep, 1.0, nullptr},
+        {PetState::dangle, 0.3, "Put me down! 😠"}, {PetState::fall, 0.1, nullptr},     {PetState::cry, 0.4, nullptr},
+        {PetState::wave, 0.2, "A long remark that wraps onto a second line"}, {PetState::happy, 0.5, nullptr},
+        {PetState::idle, 5.0, nullptr}, // the bubble has gone
+    };
+    p.vx = -1500;
+    for (const Step& s : steps) {
+        p.state = s.state;
+        p.time += s.dt;
+        p.stateTime = s.dt;
+        if (s.say)
+            p.say(QString::fromUtf8(s.say));
+        for (double facing : {1.0, -1.0}) {
+            p.facing = facing;
+            p.view->renderFrame();
+            const QImage kept = p.view->picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(kept, draw(p)) << static_cast<int>(s.state) << " facing " << facing;
+        }
+    }
+}
