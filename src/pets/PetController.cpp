@@ -47,7 +47,6 @@ PetController::PetController(std::shared_ptr<const PetDefinition> pet, QObject* 
     window = new PetWindow();
     view = new PetView(window);
     view->controller = this;
-    facing = 1;
     blinkPhase = random.uniform(0, 3);
     nextChatter = random.uniform(25, 45);
     lastMouse = Cursor::shared().location();

@@ -109,7 +109,6 @@ signals:
     void contextMenuRequested(zumbly::PetController* pet, QPoint globalQtPos);
 
 private:
-    friend class PetView;
     friend class MouseScope;
 
     void setState(PetState s, double duration);
