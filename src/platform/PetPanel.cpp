@@ -94,7 +94,8 @@ void PetPanel::setShapeFromAlpha(const QImage& picture)
 {
     if (!shapeFallback_)
         return;
-    QImage alpha = picture.createAlphaMask();
+    // Pixels at least half opaque (an unblended faint pixel shows dark).
+    QImage alpha = picture.createAlphaMask(Qt::ThresholdAlphaDither);
     alpha.setDevicePixelRatio(1.0);
     QRegion region(QBitmap::fromImage(alpha));
     const qreal dpr = picture.devicePixelRatio();

@@ -33,6 +33,8 @@ public:
     // Without a compositor there is no per-pixel transparency: the panel's
     // visible shape follows the alpha of what was drawn instead.
     bool usesShapeFallback() const { return shapeFallback_; }
+    // Chosen at construction from compositorActive(); tests force it.
+    void setShapeFallback(bool on) { shapeFallback_ = on; }
     void setShapeFromAlpha(const QImage& picture);
 
     // Whether a compositing manager runs on the display (false off X11).

@@ -1,4 +1,3 @@
-#include "platform/PetPanel.h"
 #include "platform/Screens.h"
 
 #include <gtest/gtest.h>
@@ -34,26 +33,4 @@ TEST(Screens, SystemPrimaryStartsAtTheOrigin)
     EXPECT_EQ(main.frame.x(), 0);
     EXPECT_EQ(main.frame.y(), 0);
     EXPECT_GE(main.scale, 1.0);
-}
-
-TEST(PetPanel, ChangesTheInputShapeOnlyWhenTheFlagChanges)
-{
-    PetPanel panel;
-    EXPECT_TRUE(panel.ignoresMouseEvents());
-    for (bool v : {true, true, false, false, false, true, true})
-        panel.setIgnoresMouseEvents(v);
-    EXPECT_EQ(panel.inputShapeChanges(), 2);
-    EXPECT_TRUE(panel.ignoresMouseEvents());
-}
-
-TEST(PetPanel, PlacesItsBottomLeftCornerInYUpPoints)
-{
-    FixedScreens screens({{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 770), 1.0}});
-    Screens::setShared(&screens);
-    PetPanel panel;
-    panel.setContentSize(QSize(260, 233));
-    panel.setFrameOrigin(QPointF(500, 0));
-    EXPECT_EQ(panel.pos(), QPoint(500, 800 - 233));
-    EXPECT_EQ(panel.frame(), QRectF(500, 0, 260, 233));
-    Screens::setShared(nullptr);
 }
