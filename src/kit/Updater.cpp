@@ -131,8 +131,10 @@ void Updater::start()
         return;
     started_ = true;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Updater::installOnQuit);
-    QTimer::singleShot(FirstCheckDelayMs, this, [this] { check(false); });
+    // Precise: a coarse timer may fire up to 5 % early.
+    QTimer::singleShot(FirstCheckDelayMs, Qt::PreciseTimer, this, [this] { check(false); });
     timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(CheckIntervalMs);
     connect(timer_, &QTimer::timeout, this, [this] { check(false); });
     timer_->start();

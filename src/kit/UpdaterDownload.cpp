@@ -80,7 +80,11 @@ void Updater::fetch(const UpdateFeed& feed, quint64 token, const Done& done)
             },
             Qt::QueuedConnection);
     };
-    QNetworkReply* reply = network_->get(QNetworkRequest(url));
+    // A stalled transfer must end (a download blocks every later check):
+    // give up after a minute without data.
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60'000);
+    QNetworkReply* reply = network_->get(request);
     reply->setReadBufferSize(ProgressStep);
     const auto statusOk = [reply] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -3,6 +3,7 @@
 #include "kit/UpdateError.h"
 #include "kit/WindowHost.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -208,4 +209,26 @@ TEST(UpdaterCheck, ALateCheckLeavesADownloadOrAStagedUpdateAlone)
             << c.what;
         WindowHost::close(QStringLiteral("update"));
     }
+}
+
+TEST(UpdaterCheck, StartChecksAfterEightSecondsOnlyWithAFeed)
+{
+    UpdateScenario s;
+    s.server.route(QStringLiteral("/feed.json"), {200, R"({"version":"1.0","url":"https://x"})", {}, {}});
+    QElapsedTimer clock;
+    clock.start();
+    s.updater->start();
+    s.updater->start(); // a second start schedules nothing more
+    ASSERT_TRUE(waitUntil([&] { return s.updater->phase().kind == Kind::UpToDate; }, 12'000));
+    EXPECT_GE(clock.elapsed(), 7'900);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 1);
+    EXPECT_FALSE(windowShown()); // an automatic check that finds nothing stays quiet
+
+    BundleSpec spec = s.spec(QStringLiteral("1.0"));
+    spec.feedURL.clear();
+    s.install(spec);
+    s.updater->start();
+    s.updater->check(true);
+    EXPECT_EQ(s.updater->phase().kind, Kind::Idle);
 }

@@ -58,7 +58,7 @@ TEST_P(UpdaterEndToEnd, DownloadsStagesAndSwapsTheBundleAtQuit)
 
     // The script waits for this process to end before touching the bundle.
     QProcess app;
-    app.start(QStringLiteral("sleep"), {QStringLiteral("0.5")});
+    app.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
     ASSERT_TRUE(app.waitForStarted());
     s.updater->setProcessId(app.processId());
     QTimer::singleShot(0, s.updater.get(), [&] {
