@@ -1,24 +1,12 @@
 // Process entry point: the command line picks the mode; headless modes do
 // their work before any GUI object exists.
 #include "app/CommandLine.h"
+#include "app/InteractiveApp.h"
 #include "modes/ExportCommand.h"
 #include "modes/PhotoCommand.h"
+#include "ui/MainWindowController.h"
 
-#include <unistd.h>
-
-#include <string>
-
-namespace {
-
-// Until these modes land they say so and exit 2.
-int notAvailableYet(const std::string& what)
-{
-    const std::string text = "zumbly: " + what + " is not available yet\n";
-    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text.data(), text.size());
-    return 2;
-}
-
-} // namespace
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
@@ -32,5 +20,11 @@ int main(int argc, char** argv)
     case CommandLine::Mode::interactive:
         break;
     }
-    return notAvailableYet("the interactive application");
+    zumbly::AppDelegate::Hooks hooks;
+    // The snapshot and self-check runs end the application; their pages and
+    // checks arrive with the modes.
+    hooks.runSnapshot = [](const QString&) { QCoreApplication::quit(); };
+    hooks.runSelfTest = [](const QString&) { QCoreApplication::quit(); };
+    return zumbly::InteractiveApp::run(
+        argc, argv, [] { return std::make_unique<zumbly::MainWindowController>(); }, std::move(hooks));
 }

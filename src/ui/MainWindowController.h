@@ -3,9 +3,9 @@
 // (closing it hides it; it is reused).
 #include "app/MainWindowPresenter.h"
 
+#include <QMainWindow>
 #include <QPointer>
 
-class QMainWindow;
 
 namespace zumbly {
 

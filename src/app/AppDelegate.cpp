@@ -1,0 +1,268 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppModel.h"
+#include "app/MainWindowPresenter.h"
+#include "app/Menus.h"
+#include "app/SystemMonitor.h"
+#include "kit/Quorix.h"
+#include "pets/PetController.h"
+#include "platform/Clock.h"
+#include "sprites/PetDefinition.h"
+#include "platform/Cursor.h"
+#include "platform/Random.h"
+#include "platform/ScreenWatcher.h"
+#include "platform/SystemInput.h"
+#include "platform/TrayIcon.h"
+#include "store/Settings.h"
+#include "store/Sound.h"
+#include "store/TestRun.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zumbly {
+
+namespace {
+constexpr int kFrameMs = 33; // 1/30 s
+constexpr double kMaxStep = 0.1;
+constexpr double kFirstBatteryCheck = 3.0;
+constexpr double kBatteryInterval = 5.0;
+
+// The standard edit actions go to whatever field has the focus.
+void sendToFocus(const char* slot)
+{
+    if (QWidget* w = QApplication::focusWidget())
+        QMetaObject::invokeMethod(w, slot);
+}
+} // namespace
+
+AppDelegate::AppDelegate(AppModel& model, std::unique_ptr<MainWindowPresenter> mainWindow, Hooks hooks,
+                         std::unique_ptr<SystemInput> input, QObject* parent)
+    : QObject(parent), model_(model), mainWindow_(std::move(mainWindow)), hooks_(std::move(hooks)),
+      input_(std::move(input)), lastTick_(Clock::shared().now()), batterySource_(&SystemMonitor::battery)
+{
+    timer_.setInterval(kFrameMs);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &AppDelegate::tick);
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
+{
+    buildMainMenu();
+    if (const auto dir = TestRun::snapshotDir()) {
+        if (hooks_.runSnapshot)
+            hooks_.runSnapshot(*dir);
+        return;
+    }
+    if (const auto dir = TestRun::selfTestDir()) {
+        if (hooks_.runSelfTest)
+            hooks_.runSelfTest(*dir);
+        return;
+    }
+    quorix::Quorix::start({QColor::fromRgbF(1.0f, 159 / 255.0f, 67 / 255.0f), QColor::fromRgbF(59 / 255.0f, 38 / 255.0f, 32 / 255.0f)});
+
+    model_.setAppDelegate(this);
+    model_.load();
+
+    tray_ = std::make_unique<TrayIcon>([this](QMenu* menu) { Menus::fill(menu, menuItems(nullptr), [this](const MenuItem& m) { perform(m); }); });
+    tray_->show();
+
+    lastTick_ = Clock::shared().now();
+    timer_.start();
+
+    screens_ = std::make_unique<ScreenWatcher>();
+    connect(screens_.get(), &ScreenWatcher::changed, this, &AppDelegate::screensChanged);
+
+    // Without a tray the window is the only way in.
+    if (launchedAsLoginItem && TrayIcon::trayAvailable())
+        return;
+    mainWindow_->show(std::nullopt);
+}
+
+void AppDelegate::reopen() { mainWindow_->show(std::nullopt); }
+
+void AppDelegate::buildMainMenu()
+{
+    auto* bar = new QMenuBar;
+    Menus::fill(bar, Menus::mainMenu(), [this](const MenuItem& m) { perform(m); });
+    mainWindow_->setMainMenu(bar);
+}
+
+void AppDelegate::tick()
+{
+    const double now = Clock::shared().now();
+    const double elapsed = now - lastTick_;
+    lastTick_ = now;
+    if (model_.hidden())
+        return;
+    const double dt = std::min(elapsed, kMaxStep);
+    const double userIdle = input_ ? input_->userIdleSeconds() : 0.0;
+    const QPointF mouse = Cursor::shared().location();
+    const bool buttonsDown = input_ && input_->buttonsDown();
+
+    // A snapshot: a pet may leave the desktop while the others are ticked.
+    ticking_.clear();
+    for (const auto& [id, controller] : model_.controllers())
+        ticking_.push_back(controller);
+    for (PetController* c : ticking_)
+        c->tick(dt, userIdle, mouse, buttonsDown);
+
+    batteryTimer_ -= dt;
+    if (batteryTimer_ <= 0) {
+        batteryTimer_ = kBatteryInterval;
+        checkBattery();
+    }
+}
+
+void AppDelegate::checkBattery()
+{
+    const std::optional<BatteryReading> reading = batterySource_ ? batterySource_() : std::nullopt;
+    if (!reading)
+        return;
+    PetController* pet = nullptr;
+    if (const auto& all = model_.controllers(); !all.empty()) {
+        auto it = all.begin();
+        std::advance(it, Random::shared().uniformInt(0, static_cast<int>(all.size()) - 1));
+        pet = it->second;
+    }
+    for (BatteryWatch::Moment m : battery_.update(*reading)) {
+        const PetEvent event = m == BatteryWatch::Moment::charging ? PetEvent::charging
+            : m == BatteryWatch::Moment::full                      ? PetEvent::full
+                                                                   : PetEvent::batteryLow;
+        if (pet)
+            announce(pet, event, reading->level);
+    }
+}
+
+void AppDelegate::announce(PetController* pet, PetEvent event, int level)
+{
+    const Settings& s = Settings::shared();
+    Sound::play(s.sound(event), false);
+    pet->say(BatteryWatch::fill(s.message(event), level));
+}
+
+void AppDelegate::screensChanged()
+{
+    for (const auto& [id, c] : model_.controllers()) {
+        c->applySize();
+        if (c->state != PetState::dangle) {
+            c->state = PetState::fall;
+            c->stateTime = 0;
+            c->stateDuration = 0;
+            c->fallTopY = c->y;
+        }
+    }
+}
+
+std::vector<MenuItem> AppDelegate::menuItems(const PetController* pet) const
+{
+    Menus::State state;
+    for (const auto& p : model_.pets())
+        state.pets.push_back({p->id(), p->name()});
+    state.activeIds = model_.activeIDs();
+    state.roam = Settings::shared().roam();
+    state.hidden = model_.hidden();
+    if (pet)
+        return Menus::petMenu({pet->pet->id(), pet->pet->name()}, state);
+    return Menus::statusMenu(state);
+}
+
+QMenu* AppDelegate::makeMenu(const PetController* pet)
+{
+    auto* menu = new QMenu;
+    Menus::fill(menu, menuItems(pet), [this](const MenuItem& m) { perform(m); });
+    return menu;
+}
+
+void AppDelegate::showPetMenu(PetController* pet, QPoint globalQtPos)
+{
+    QMenu* menu = makeMenu(pet);
+    menu->exec(globalQtPos);
+    delete menu;
+}
+
+void AppDelegate::perform(const MenuItem& item)
+{
+    QWidget* active = QApplication::activeWindow();
+    switch (item.action) {
+    case MenuAction::None:
+        break;
+    case MenuAction::OpenWindow:
+        mainWindow_->show(std::nullopt);
+        break;
+    case MenuAction::OpenCreate:
+        mainWindow_->show(Route::create);
+        break;
+    case MenuAction::OpenSettings:
+        mainWindow_->show(Route::settings);
+        break;
+    case MenuAction::CheckForUpdates:
+        quorix::Quorix::checkForUpdates();
+        break;
+    case MenuAction::ToggleRoam:
+        Settings::shared().d().setValue(QLatin1String(Settings::Key::roam), !Settings::shared().roam());
+        break;
+    case MenuAction::ToggleHidden:
+        model_.setHidden(!model_.hidden());
+        break;
+    case MenuAction::SayHi:
+        if (PetController* c = model_.controller(item.petId))
+            c->greet();
+        break;
+    case MenuAction::TogglePet:
+        if (!item.petId.isEmpty())
+            model_.togglePet(item.petId);
+        break;
+    case MenuAction::About:
+        QMessageBox::about(active, QStringLiteral("About Zumbly"),
+                           QStringLiteral("Zumbly %1").arg(QCoreApplication::applicationVersion()));
+        break;
+    case MenuAction::Quit:
+        QCoreApplication::quit();
+        break;
+    case MenuAction::HideApp:
+        if (active)
+            active->hide();
+        break;
+    case MenuAction::Close:
+        if (active)
+            active->close();
+        break;
+    case MenuAction::Minimize:
+        if (active)
+            active->showMinimized();
+        break;
+    case MenuAction::Zoom:
+        if (active)
+            active->isMaximized() ? active->showNormal() : active->showMaximized();
+        break;
+    case MenuAction::Undo:
+        sendToFocus("undo");
+        break;
+    case MenuAction::Redo:
+        sendToFocus("redo");
+        break;
+    case MenuAction::Cut:
+        sendToFocus("cut");
+        break;
+    case MenuAction::Copy:
+        sendToFocus("copy");
+        break;
+    case MenuAction::Paste:
+        sendToFocus("paste");
+        break;
+    case MenuAction::SelectAll:
+        sendToFocus("selectAll");
+        break;
+    }
+}
+
+} // namespace zumbly

@@ -1,0 +1,90 @@
+#pragma once
+// Owns everything that is not a pet or a page: the tray icon and its menu,
+// the main window's controller, the one 30 Hz timer that drives every pet,
+// and the battery announcements.
+#include "app/BatteryWatch.h"
+#include "app/MenuItem.h"
+#include "app/Route.h"
+#include "store/PetEvent.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace zumbly {
+
+class AppModel;
+class MainWindowPresenter;
+class PetController;
+class ScreenWatcher;
+class SystemInput;
+class TrayIcon;
+
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    // What the launch hands to the modes library, which builds on this one.
+    struct Hooks {
+        std::function<void(const QString& folder)> runSnapshot;
+        std::function<void(const QString& folder)> runSelfTest; // ends the process
+    };
+
+    AppDelegate(AppModel& model, std::unique_ptr<MainWindowPresenter> mainWindow, Hooks hooks,
+                std::unique_ptr<SystemInput> input, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence. A login-item launch stays in the tray.
+    void didFinishLaunching(bool launchedAsLoginItem);
+    // Opening the application again (a second launch): the main window on
+    // its current page.
+    void reopen();
+
+    // One frame of the main loop.
+    void tick();
+    // Reads the battery and lets a pet announce what changed.
+    void checkBattery();
+    // Every pet takes its new size and, unless carried, falls to its floor.
+    void screensChanged();
+
+    // The tray menu (no pet) or a pet's context menu, as data and as a Qt
+    // menu whose items act on this delegate.
+    std::vector<MenuItem> menuItems(const PetController* pet) const;
+    QMenu* makeMenu(const PetController* pet);
+    void perform(const MenuItem& item);
+    // A pet's context menu at the cursor (Qt global coordinates).
+    void showPetMenu(PetController* pet, QPoint globalQtPos);
+
+    // Where launch stopped, for the automatic runs and tests.
+    bool hasTrayIcon() const { return tray_ != nullptr; }
+    bool timerRunning() const { return timer_.isActive(); }
+    double batteryTimer() const { return batteryTimer_; }
+    BatteryWatch& battery() { return battery_; }
+    void setBatterySource(std::function<std::optional<BatteryReading>()> source) { batterySource_ = std::move(source); }
+    MainWindowPresenter& mainWindow() { return *mainWindow_; }
+
+private:
+    void buildMainMenu();
+    void announce(PetController* pet, PetEvent event, int level);
+
+    AppModel& model_;
+    std::unique_ptr<MainWindowPresenter> mainWindow_;
+    Hooks hooks_;
+    std::unique_ptr<SystemInput> input_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<ScreenWatcher> screens_;
+    QTimer timer_;
+    double lastTick_;
+    double batteryTimer_ = 3.0;
+    BatteryWatch battery_;
+    std::function<std::optional<BatteryReading>()> batterySource_;
+    std::vector<PetController*> ticking_; // reused every frame
+};
+
+} // namespace zumbly

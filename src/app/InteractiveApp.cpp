@@ -1,0 +1,49 @@
+#include "app/InteractiveApp.h"
+
+#include "app/AppModel.h"
+#include "app/MainWindowPresenter.h"
+#include "platform/LoginItem.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInput.h"
+#include "store/TestRun.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace zumbly {
+
+bool InteractiveApp::isLoginItemLaunch(const QStringList& args)
+{
+    return args.mid(1).contains(LoginItem::autostartSwitch());
+}
+
+int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow, AppDelegate::Hooks hooks)
+{
+    // Wayland cannot place windows or read the global cursor: use X11 (also
+    // through XWayland) unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Pixel art wants whole device pixels per point.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zumbly"));
+    QApplication::setApplicationVersion(QStringLiteral(ZUMBLY_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The automatic runs never meet the user's running app.
+    std::unique_ptr<SingleInstance> instance;
+    if (!TestRun::isAutomatic()) {
+        instance = std::make_unique<SingleInstance>();
+        if (!instance->claim())
+            return 0;
+    }
+
+    AppDelegate delegate(AppModel::shared(), makeWindow(), std::move(hooks), std::make_unique<X11SystemInput>());
+    if (instance)
+        QObject::connect(instance.get(), &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
+    const bool loginItem = isLoginItemLaunch(QApplication::arguments());
+    QTimer::singleShot(0, &delegate, [&delegate, loginItem] { delegate.didFinishLaunching(loginItem); });
+    return QApplication::exec();
+}
+
+} // namespace zumbly

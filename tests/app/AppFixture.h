@@ -1,0 +1,126 @@
+#pragma once
+// A model and a delegate over memory settings, a fixed screen, a manual clock
+// and cursor, recorded sounds and a main window that only counts.
+#include "app/AppDelegate.h"
+#include "app/AppModel.h"
+#include "app/MainWindowPresenter.h"
+#include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Random.h"
+#include "platform/Screens.h"
+#include "platform/SoundPlayer.h"
+#include "platform/SystemInput.h"
+#include "sprites/PixelImage.h"
+#include "store/PetLibrary.h"
+#include "store/Settings.h"
+#include "support/TestEnv.h"
+
+#include <QJsonArray>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace zumbly::testing {
+
+struct Played {
+    QString source;
+    double volume;
+};
+
+class RecordingPlayer final : public SoundPlayer {
+public:
+    void play(const QString& source, double volume) override { played.push_back({source, volume}); }
+    std::vector<Played> played;
+};
+
+class CountingWindow final : public MainWindowPresenter {
+public:
+    void show(std::optional<Route> route) override { shown.push_back(route); }
+    void setMainMenu(QMenuBar* menu) override
+    {
+        mainMenu.reset(menu);
+    }
+    std::vector<std::optional<Route>> shown;
+    std::unique_ptr<QMenuBar> mainMenu;
+};
+
+class ScriptedInput final : public SystemInput {
+public:
+    double userIdleSeconds() override
+    {
+        ++reads;
+        return idle;
+    }
+    bool buttonsDown() override { return down; }
+    double idle = 0;
+    bool down = false;
+    int reads = 0;
+};
+
+struct AppFixture : ::testing::Test {
+    MemoryKeyValueStore store;
+    Settings settings{store};
+    RecordingPlayer player;
+    ManualClock clock;
+    ManualCursor cursor;
+    FixedScreens screens{{ScreenInfo{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 776), 1.0}}};
+    QString petsFolder = testRoot() + "/Pets";
+
+    CountingWindow* window = nullptr;
+    ScriptedInput* input = nullptr;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppDelegate> delegate;
+
+    void SetUp() override
+    {
+        Settings::setShared(&settings);
+        SoundPlayer::setShared(&player);
+        Clock::setShared(&clock);
+        Cursor::setShared(&cursor);
+        Screens::setShared(&screens);
+        cursor.point = QPointF(5, 700);
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        model.reset();
+        Settings::setShared(nullptr);
+        SoundPlayer::setShared(nullptr);
+        Clock::setShared(nullptr);
+        Cursor::setShared(nullptr);
+        Screens::setShared(nullptr);
+    }
+
+    // A stored pet; pets added later sort after earlier ones.
+    QString addStoredPet(const QString& name)
+    {
+        PetLibrary library(petsFolder);
+        library.load();
+        return library.add(PixelImage(12, 10, RGBA{200, 120, 40, 255}), name)->id();
+    }
+
+    // The model and a delegate that knows it, without the launch sequence.
+    void makeApp()
+    {
+        model = std::make_unique<AppModel>(petsFolder);
+        auto w = std::make_unique<CountingWindow>();
+        window = w.get();
+        auto in = std::make_unique<ScriptedInput>();
+        input = in.get();
+        delegate = std::make_unique<AppDelegate>(*model, std::move(w), AppDelegate::Hooks{}, std::move(in));
+        model->setAppDelegate(delegate.get());
+    }
+
+    QJsonValue stored(const char* key) const { return store.value(QLatin1String(key)); }
+    QStringList active() const
+    {
+        QStringList ids = model->activeIDs().values();
+        ids.sort();
+        return ids;
+    }
+};
+
+inline QJsonArray ids(const QStringList& list) { return QJsonArray::fromStringList(list); }
+
+} // namespace zumbly::testing
