@@ -104,16 +104,15 @@ void AppDelegate::tick()
     if (model_.hidden())
         return;
     const double dt = std::min(elapsed, kMaxStep);
-    const double userIdle = input_ ? input_->userIdleSeconds() : 0.0;
-    const QPointF mouse = Cursor::shared().location();
-    const bool buttonsDown = input_ && input_->buttonsDown();
+    // One query serves every pet.
+    const InputSample in = input_ ? input_->sample() : InputSample{0.0, Cursor::shared().location(), false};
 
     // A snapshot: a pet may leave the desktop while the others are ticked.
     ticking_.clear();
     for (const auto& [id, controller] : model_.controllers())
         ticking_.push_back(controller);
     for (PetController* c : ticking_)
-        c->tick(dt, userIdle, mouse, buttonsDown);
+        c->tick(dt, in.userIdle, in.mouse, in.buttonsDown);
 
     batteryTimer_ -= dt;
     if (batteryTimer_ <= 0) {

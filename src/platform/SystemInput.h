@@ -1,28 +1,35 @@
 #pragma once
-// What the main loop reads once per frame about the user's input, for every
-// pet at once (the cursor itself is platform/Cursor). Tests use a scripted
-// source.
+// What the main loop reads once per frame about the user's input, shared by
+// every pet. Tests use a scripted source.
+#include <QPointF>
+
 #include <memory>
 
 namespace zumbly {
 
+struct InputSample {
+    double userIdle = 0;   // seconds since the last keyboard, mouse or other input
+    QPointF mouse;         // cursor in y-up global points (see Screens)
+    bool buttonsDown = false; // left, middle or right button held anywhere
+};
+
 class SystemInput {
 public:
     virtual ~SystemInput() = default;
-    // Seconds since the user's last keyboard, mouse or other input event.
-    virtual double userIdleSeconds() = 0;
-    // Any of the left, middle or right buttons held anywhere on the desktop.
-    virtual bool buttonsDown() = 0;
+    virtual InputSample sample() = 0;
+    // Single readings, for callers outside the main loop.
+    double userIdleSeconds() { return sample().userIdle; }
+    bool buttonsDown() { return sample().buttonsDown; }
 };
 
-// The X server's view: XScreenSaver idle time (0 without the extension) and
-// the pointer's button mask.
+// The X server's view: the pointer (position and buttons 1-3) and the
+// screen saver's idle time (0 without the extension), asked together so a
+// frame costs one round trip.
 class X11SystemInput final : public SystemInput {
 public:
     X11SystemInput();
     ~X11SystemInput() override;
-    double userIdleSeconds() override;
-    bool buttonsDown() override;
+    InputSample sample() override;
 
 private:
     struct Private;

@@ -47,12 +47,11 @@ public:
 
 class ScriptedInput final : public SystemInput {
 public:
-    double userIdleSeconds() override
+    InputSample sample() override
     {
         ++reads;
-        return idle;
+        return {idle, Cursor::shared().location(), down};
     }
-    bool buttonsDown() override { return down; }
     double idle = 0;
     bool down = false;
     int reads = 0;
