@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace zumbly {
 
@@ -18,6 +20,16 @@ constexpr double kBorderBand = 0.02;
 // Three passes settle ordinary photos; each costs tens of milliseconds.
 constexpr int kIterations = 3;
 constexpr std::uint64_t kSeed = 3;
+// Colours the border is summarised by.
+constexpr int kBorderColours = 6;
+// Inside the edge, only colours this close to the border's (as a share of
+// the cut between subject and background) start as background.
+constexpr double kLikeBorder = 0.5;
+// Share of a border colour's samples that must lie in the upper half for it
+// to count as background.
+constexpr double kUpperShare = 0.25;
+// Gap, in working pixels, across which pieces of the subject belong together.
+constexpr int kGroupGap = 7;
 // A photo with fewer strong edges than this share of its pixels is flat.
 constexpr double kMinEdgeShare = 0.004;
 constexpr float kStrongEdge = 48.0f;
@@ -43,21 +55,26 @@ bool isFlat(const cv::Mat& bgr)
     return strong < kMinEdgeShare * double(gray.total());
 }
 
-// Keeps the largest 8-connected region and any other at least a third its size.
+// Keeps the largest region and any other at least a third its size;
+// pieces a few pixels apart (a head above a collar) count as one region.
 cv::Mat keepMainRegions(const cv::Mat& mask)
 {
-    cv::Mat labels, stats, centroids;
-    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
-    int largest = 0;
-    for (int i = 1; i < count; ++i)
-        largest = std::max(largest, stats.at<int>(i, cv::CC_STAT_AREA));
+    cv::Mat grouped, labels, stats, centroids;
+    cv::dilate(mask, grouped, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroupGap, kGroupGap)));
+    const int count = cv::connectedComponentsWithStats(grouped, labels, stats, centroids, 8, CV_32S);
+    std::vector<int> area(std::size_t(count), 0);
+    for (int y = 0; y < mask.rows; ++y)
+        for (int x = 0; x < mask.cols; ++x)
+            if (mask.at<uchar>(y, x))
+                ++area[std::size_t(labels.at<int>(y, x))];
+    const int largest = count > 1 ? *std::max_element(area.begin() + 1, area.end()) : 0;
     cv::Mat kept = cv::Mat::zeros(mask.size(), CV_8U);
     if (largest == 0)
         return kept;
     for (int i = 1; i < count; ++i)
-        if (stats.at<int>(i, cv::CC_STAT_AREA) * 3 >= largest)
+        if (area[std::size_t(i)] * 3 >= largest)
             kept.setTo(255, labels == i);
-    return kept;
+    return kept & mask;
 }
 
 // Fills background pockets enclosed by the subject.
@@ -70,6 +87,83 @@ cv::Mat fillHoles(const cv::Mat& mask)
     return mask | enclosed;
 }
 
+
+// How far each pixel's colour lies from the photo's background, as told by
+// its border. Border colours found mostly in the lower half do not count: a
+// subject often runs off the bottom and lower sides (a body, a pet close up).
+// A mild centre bias breaks ties toward where photographers put subjects.
+cv::Mat contrastMap(const cv::Mat& bgr, int band)
+{
+    cv::Mat lab;
+    bgr.convertTo(lab, CV_32F, 1.0 / 255.0);
+    cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
+    cv::cvtColor(lab, lab, cv::COLOR_BGR2Lab);
+
+    const int w = lab.cols, h = lab.rows;
+    std::vector<cv::Vec3f> samples;
+    std::vector<int> fromUpper;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!(y < band || x < band || x >= w - band || y >= h - band))
+                continue;
+            samples.push_back(lab.at<cv::Vec3f>(y, x));
+            fromUpper.push_back(y < h / 2);
+        }
+    cv::Mat data(int(samples.size()), 3, CV_32F, samples.data());
+    cv::Mat labels, centres;
+    cv::theRNG().state = kSeed;
+    cv::kmeans(data, kBorderColours, labels,
+               cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1, cv::KMEANS_PP_CENTERS,
+               centres);
+    std::vector<int> total(kBorderColours, 0), upper(kBorderColours, 0);
+    for (int i = 0; i < labels.rows; ++i) {
+        ++total[labels.at<int>(i)];
+        upper[labels.at<int>(i)] += fromUpper[i];
+    }
+    std::vector<cv::Vec3f> background;
+    for (int k = 0; k < kBorderColours; ++k)
+        if (total[k] > 0 && upper[k] >= kUpperShare * total[k])
+            background.push_back(centres.at<cv::Vec3f>(k));
+    if (background.empty())
+        background.push_back(cv::Vec3f(centres.at<cv::Vec3f>(0)));
+
+    cv::Mat contrast(lab.size(), CV_32F);
+    const double sx = 0.45 * w, sy = 0.45 * h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const cv::Vec3f c = lab.at<cv::Vec3f>(y, x);
+            float nearest = std::numeric_limits<float>::max();
+            for (const cv::Vec3f& b : background)
+                nearest = std::min(nearest, float(cv::norm(c - b)));
+            const double dx = (x - 0.5 * w) / sx, dy = (y - 0.5 * h) / sy;
+            contrast.at<float>(y, x) = nearest * float(0.5 + 0.5 * std::exp(-0.5 * (dx * dx + dy * dy)));
+        }
+    return contrast;
+}
+
+// GrabCut's starting labels: pixels standing out from the border colours are
+// probably subject, the most striking of them surely; the rest probably
+// background, and border pixels that look like background surely so.
+cv::Mat seedMask(const cv::Mat& bgr, int band)
+{
+    cv::Mat contrast = contrastMap(bgr, band);
+    double top = 0;
+    cv::minMaxLoc(contrast, nullptr, &top);
+    cv::Mat scaled;
+    contrast.convertTo(scaled, CV_8U, top > 0 ? 255.0 / top : 0.0);
+    cv::Mat standsOut;
+    const double cut = cv::threshold(scaled, standsOut, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+    const int ring = band * 3;
+    cv::Mat inner(bgr.size(), CV_8U, cv::Scalar(0));
+    inner(cv::Rect(ring, ring, bgr.cols - 2 * ring, bgr.rows - 2 * ring)).setTo(255);
+    mask.setTo(cv::GC_PR_FGD, standsOut | (inner & (scaled > cut * kLikeBorder)));
+    mask.setTo(cv::GC_FGD, scaled > std::max(cut * 1.6, 160.0));
+    cv::Mat edge(bgr.size(), CV_8U, cv::Scalar(255));
+    edge(cv::Rect(band, band, bgr.cols - 2 * band, bgr.rows - 2 * band)).setTo(0);
+    mask.setTo(cv::GC_BGD, edge & (scaled <= cut));
+    return mask;
+}
 } // namespace
 
 std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
@@ -90,17 +184,7 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     const int band = std::max(2, int(std::round(kBorderBand * std::max(bgr.cols, bgr.rows))));
     if (bgr.cols <= 6 * band + 2 || bgr.rows <= 6 * band + 2)
         return std::nullopt;
-    // Seeds: the top edge and the upper half of each side are background.
-    // Subjects often run off the bottom and the lower sides (a person's body,
-    // a pet close up), so there the edge is only probably background, and so
-    // is a wider ring inside the edge.
-    cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
-    const int ring = band * 3;
-    mask(cv::Rect(ring, ring, bgr.cols - 2 * ring, bgr.rows - 2 * ring)).setTo(cv::GC_PR_FGD);
-    const int upper = bgr.rows / 2;
-    mask(cv::Rect(0, 0, bgr.cols, band)).setTo(cv::GC_BGD);
-    mask(cv::Rect(0, 0, band, upper)).setTo(cv::GC_BGD);
-    mask(cv::Rect(bgr.cols - band, 0, band, upper)).setTo(cv::GC_BGD);
+    cv::Mat mask = seedMask(bgr, band);
     cv::Mat bgModel, fgModel;
     try {
         // GrabCut seeds its colour models from OpenCV's per-thread random

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in subject cutter: GrabCut on a small copy of the photo, seeded
-// with the photo's border as background, cleaned up with morphology and
-// connected components. It lives here rather than in platform/ because it is
+// from how far each colour stands out from the border's, cleaned up with
+// morphology and connected components. It lives here rather than in platform/ because it is
 // plain image processing (OpenCV core and imgproc, linked privately), not a
 // service of the desktop.
 #include "sprites/SubjectCutter.h"

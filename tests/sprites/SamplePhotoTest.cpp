@@ -38,10 +38,19 @@ TEST(SamplePhoto, CutterFindsTheSubject)
         // A cup and saucer on a wooden table.
         {"/usr/lib/python3/dist-packages/skimage/data/coffee.png", {0.45, 0.6, 0.5}, {0.9, 1.0, 0.9}},
         // A person in front of a wall and a flag, cut off by the bottom edge
-        // (her dark uniform matches the flag's canton, so at least the head).
-        {"/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg", {0.4, 0.5, 0.4}, {0.9, 1.0, 0.9}},
-        // A person in an orange suit before a wall, a flag and a model rocket.
-        {"/usr/lib/python3/dist-packages/skimage/data/astronaut.png", {0.4, 0.8, 0.4}, {0.85, 1.0, 0.9}},
+        // (at least the head: her uniform is as dark as the flag's canton;
+        // where found, it runs off both sides).
+        {"/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg", {0.4, 0.5, 0.4}, {1.0, 1.0, 0.9}},
+        // A person in an orange suit before a wall, a flag and a model rocket;
+        // her helmet at the right edge is a subject too.
+        {"/usr/lib/python3/dist-packages/skimage/data/astronaut.png", {0.4, 0.8, 0.4}, {1.0, 1.0, 0.9}},
+        // A cat's face filling the frame, running off three sides, before a
+        // blurred room of much the same colours: the face, not the room.
+        {"/usr/lib/python3/dist-packages/skimage/data/chelsea.png", {0.4, 0.6, 0.4}, {0.8, 1.0, 0.9}},
+        // A slim rocket on its pad against a night sky that fills the frame.
+        {"/usr/lib/python3/dist-packages/skimage/data/rocket.jpg", {0.1, 0.5, 0.15}, {0.4, 1.0, 0.6}},
+        // A motorcycle in a workshop: the bike without the floor below it.
+        {"/usr/lib/python3/dist-packages/skimage/data/motorcycle_left.png", {0.6, 0.5, 0.3}, {0.95, 0.8, 0.8}},
     };
     const zumbly::GrabCutSubjectCutter cutter;
     for (const Case& c : cases) {
