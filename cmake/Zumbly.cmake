@@ -1,14 +1,26 @@
+# Adds to the list named by srcs_var a generated file that lists those sources.
+# Qt's automoc only re-scans a target when one of its known inputs changes;
+# a file added by the glob is not one of them, so the listing (rewritten only
+# when the set of files changes) stands in for the whole set.
+function(zumbly_source_listing name srcs_var)
+  string(JOIN "\n// " body ${${srcs_var}})
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cpp)
+  file(CONFIGURE OUTPUT ${listing}
+       CONTENT "// Sources of ${name}:\n// ${body}\n")
+  set(${srcs_var} ${${srcs_var}} ${listing} PARENT_SCOPE)
+endfunction()
+
 # One static library per src/ folder. Sources are picked up from the folder so
-# that work on different files never touches the same list.
+# that work on different files never touches the same list. EXCLUDE takes
+# regular expressions of files that belong to other targets.
 function(zumbly_library name folder)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
-  if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name} has no sources yet\n")
-    list(APPEND srcs ${stub})
-  endif()
+  foreach(pattern ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${pattern}")
+  endforeach()
+  zumbly_source_listing(${name} srcs)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -22,6 +34,7 @@ function(zumbly_test name folder)
   if(NOT srcs)
     return()
   endif()
+  zumbly_source_listing(${name} srcs)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE zumbly_test_support ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
@@ -37,6 +50,7 @@ function(zumbly_x11_test name folder)
   if(NOT srcs)
     return()
   endif()
+  zumbly_source_listing(${name} srcs)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE zumbly_test_support ${ARG_LIBS})
   add_test(NAME ${name}
