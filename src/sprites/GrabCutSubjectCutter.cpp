@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -30,6 +31,8 @@ constexpr double kLikeBorder = 0.5;
 constexpr double kUpperShare = 0.25;
 // Gap, in working pixels, across which pieces of the subject belong together.
 constexpr int kGroupGap = 7;
+// Share of each lower side a colour must cover to be a surface.
+constexpr double kSurfaceShare = 0.3;
 // A photo with fewer strong edges than this share of its pixels is flat.
 constexpr double kMinEdgeShare = 0.004;
 constexpr float kStrongEdge = 48.0f;
@@ -101,13 +104,15 @@ cv::Mat contrastMap(const cv::Mat& bgr, int band)
 
     const int w = lab.cols, h = lab.rows;
     std::vector<cv::Vec3f> samples;
-    std::vector<int> fromUpper;
+    // Where each sample lies: 0 upper half, 1 lower left side, 2 lower right
+    // side, 3 the rest of the bottom.
+    std::vector<int> place;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (!(y < band || x < band || x >= w - band || y >= h - band))
                 continue;
             samples.push_back(lab.at<cv::Vec3f>(y, x));
-            fromUpper.push_back(y < h / 2);
+            place.push_back(y < h / 2 ? 0 : x < band ? 1 : x >= w - band ? 2 : 3);
         }
     cv::Mat data(int(samples.size()), 3, CV_32F, samples.data());
     cv::Mat labels, centres;
@@ -115,15 +120,20 @@ cv::Mat contrastMap(const cv::Mat& bgr, int band)
     cv::kmeans(data, kBorderColours, labels,
                cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1, cv::KMEANS_PP_CENTERS,
                centres);
-    std::vector<int> total(kBorderColours, 0), upper(kBorderColours, 0);
-    for (int i = 0; i < labels.rows; ++i) {
-        ++total[labels.at<int>(i)];
-        upper[labels.at<int>(i)] += fromUpper[i];
-    }
+    std::vector<std::array<int, 4>> count(kBorderColours, {0, 0, 0, 0});
+    for (int i = 0; i < labels.rows; ++i)
+        ++count[std::size_t(labels.at<int>(i))][std::size_t(place[std::size_t(i)])];
+    // A colour along both lower sides is a surface the subject stands on
+    // (a table, a floor): background after all.
+    const double lowerSide = double(band) * (h - h / 2);
     std::vector<cv::Vec3f> background;
-    for (int k = 0; k < kBorderColours; ++k)
-        if (total[k] > 0 && upper[k] >= kUpperShare * total[k])
+    for (int k = 0; k < kBorderColours; ++k) {
+        const std::array<int, 4>& c = count[std::size_t(k)];
+        const int total = c[0] + c[1] + c[2] + c[3];
+        const bool surface = c[1] >= kSurfaceShare * lowerSide && c[2] >= kSurfaceShare * lowerSide;
+        if (total > 0 && (c[0] >= kUpperShare * total || surface))
             background.push_back(centres.at<cv::Vec3f>(k));
+    }
     if (background.empty())
         background.push_back(cv::Vec3f(centres.at<cv::Vec3f>(0)));
 

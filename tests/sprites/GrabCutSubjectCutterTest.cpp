@@ -57,6 +57,7 @@ TEST(GrabCutSubjectCutter, CutsOutTheSubjectAndNothingElse)
         const char* name;
         QImage photo;
         QSize size; // of the subject in the photo
+        double slack = 0.08;
     } cases[] = {
         {"disc on a wall", paint(800, 600, [](QPainter& p) {
              p.setBrush(QColor(220, 110, 30));
@@ -67,13 +68,24 @@ TEST(GrabCutSubjectCutter, CutsOutTheSubjectAndNothingElse)
              p.drawEllipse(QRectF(220, 150, 160, 160)); // head
              p.drawRect(QRectF(160, 300, 280, 500));    // body to the bottom edge
          }), {280, 650}},
+        {"cup on a table across the frame", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 380, 800, 220, QColor(140, 95, 60));
+             for (int y = 390; y < 600; y += 17)
+                 p.fillRect(0, y, 800, 3, QColor(115, 78, 48)); // grain
+             p.setBrush(QColor(245, 245, 240));
+             p.drawRect(QRectF(320, 220, 160, 200));
+             p.drawEllipse(QRectF(300, 400, 200, 40)); // saucer
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(QColor(245, 245, 240), 14));
+             p.drawEllipse(QRectF(477, 267, 56, 66)); // handle
+         }), {240, 220}, 0.15}, // may take a sliver of table under the saucer
     };
     const GrabCutSubjectCutter cutter;
     for (const auto& c : cases) {
         const std::optional<QImage> cut = cutter.cutOut(c.photo);
         ASSERT_TRUE(cut) << c.name;
-        EXPECT_NEAR(cut->width(), c.size.width(), c.size.width() * 0.08) << c.name;
-        EXPECT_NEAR(cut->height(), c.size.height(), c.size.height() * 0.08) << c.name;
+        EXPECT_NEAR(cut->width(), c.size.width(), c.size.width() * c.slack) << c.name;
+        EXPECT_NEAR(cut->height(), c.size.height(), c.size.height() * c.slack) << c.name;
         EXPECT_EQ(cut->pixelColor(cut->width() / 2, cut->height() * 2 / 3).alpha(), 255) << c.name;
         EXPECT_EQ(cut->pixelColor(0, 0).alpha(), 0) << c.name; // round top: background
     }
