@@ -73,6 +73,13 @@ std::optional<QUrl> UpdateView::downloadPage(const UpdateFeed& feed)
 
 void UpdateView::rebuild()
 {
+    // Progress only moves the bar.
+    const Updater::Phase& phase = updater_->phase();
+    if (progress_ && phase.kind == Kind::Downloading) {
+        progress_->setValue(static_cast<int>(phase.fraction * 1000));
+        return;
+    }
+    progress_ = nullptr;
     // Deleted later: a button's own click may be what changed the phase.
     if (body_) {
         body_->hide();
@@ -169,6 +176,7 @@ void UpdateView::addDetail()
         bar->setTextVisible(false);
         bar->setFixedWidth(260);
         stack_->addWidget(bar, 0, Qt::AlignHCenter);
+        progress_ = bar;
         break;
     }
     case Kind::Ready:

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -36,6 +37,7 @@ private:
     QVBoxLayout* stack_ = nullptr;
     QWidget* buttonRow_ = nullptr;
     QPushButton* defaultButton_ = nullptr;
+    QProgressBar* progress_ = nullptr; // while downloading
 };
 
 } // namespace quorix

@@ -167,6 +167,14 @@ TEST(UpdateView, FollowsTheUpdaterAndReturnPressesTheDefaultButton)
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(window->width(), 420);
 
+    UpdaterTestAccess::setPhase(*updater, Phase::downloading(withNotes, 0.1));
+    UpdaterTestAccess::setPhase(*updater, Phase::downloading(withNotes, 0.5));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto bars = window->findChildren<QProgressBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars[0]->value(), 500);
+    EXPECT_TRUE(buttons(window).isEmpty());
+
     UpdaterTestAccess::setPhase(*updater, Phase::failed(QStringLiteral("Nope.")));
     QCoreApplication::processEvents();
     EXPECT_EQ(texts(window), (QStringList{"Update problem", "Nope."}));
