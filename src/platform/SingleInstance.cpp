@@ -5,13 +5,26 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zumbly {
 
 namespace {
+
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
+
+// Only a Zumbly of this same user may turn a launch away: in a shared
+// temporary folder another user could have put a socket at our name.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0
+        && cred.uid == ::getuid();
 }
+
+} // namespace
 
 QString SingleInstance::defaultName()
 {
@@ -34,7 +47,7 @@ bool SingleInstance::claim()
 
     QLocalSocket socket;
     socket.connectToServer(name_);
-    if (socket.waitForConnected(1000)) {
+    if (socket.waitForConnected(1000) && peerIsThisUser(socket)) {
         socket.write(kReopen);
         socket.waitForBytesWritten(1000);
         // Wait for the first instance to close its side, so the request has
