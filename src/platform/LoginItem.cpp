@@ -1,9 +1,10 @@
 #include "platform/LoginItem.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -63,9 +64,6 @@ void LoginItem::setEnabled(bool enabled, const QString& program)
     }
     if (!QDir().mkpath(QFileInfo(path).path()))
         throw std::runtime_error("cannot create " + QFileInfo(path).path().toStdString());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(f.errorString().toStdString());
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Zumbly\n"
@@ -73,9 +71,9 @@ void LoginItem::setEnabled(bool enabled, const QString& program)
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(execLine(program));
-    f.write(text.toUtf8());
-    if (!f.commit())
-        throw std::runtime_error(f.errorString().toStdString());
+    // A full disk must not leave a cut-off entry behind while reporting success.
+    if (!AtomicFile::write(path, text.toUtf8()))
+        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 } // namespace zumbly

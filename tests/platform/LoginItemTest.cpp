@@ -1,5 +1,7 @@
 #include "platform/LoginItem.h"
 
+#include "support/DiskFull.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -26,6 +28,18 @@ TEST(LoginItem, EnableWritesEntryAndDisableRemovesIt)
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
     LoginItem::setEnabled(false, QString()); // already off: no error
+}
+
+// Re-enabling on a full disk must fail loudly and keep the entry that works.
+TEST(LoginItem, AFailedWriteKeepsTheEntryOnDisk)
+{
+    LoginItem::setEnabled(true, QStringLiteral("/opt/zumbly/bin/zumbly"));
+    const QByteArray before = entry();
+    {
+        zumbly::testing::DiskFull full;
+        EXPECT_THROW(LoginItem::setEnabled(true, QStringLiteral("/elsewhere/zumbly")), std::runtime_error);
+    }
+    EXPECT_EQ(entry(), before);
 }
 
 TEST(LoginItem, HiddenEntryCountsAsDisabled)
