@@ -26,34 +26,40 @@ function(zumbly_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest executable per tests/ folder. Every test case runs in its own
-# process (and so its own HOME, see tests/support/test_main.cpp).
-function(zumbly_test name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+# A test executable made of a tests/ folder's files, linked with the test
+# runner (tests/support/test_main.cpp). Sets made_var to whether one was made.
+function(zumbly_test_executable name folder libs made_var)
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
+  set(${made_var} FALSE PARENT_SCOPE)
   if(NOT srcs)
     return()
   endif()
   zumbly_source_listing(${name} srcs)
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE zumbly_test_support ${ARG_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${name} TIMEOUT 120)
+  target_link_libraries(${name} PRIVATE zumbly_test_support ${libs})
+  set(${made_var} TRUE PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per tests/ folder. Every test case runs in its own
+# process (and so its own HOME, see tests/support/test_main.cpp).
+function(zumbly_test name folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
+  if(made)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${name} TIMEOUT 120)
+  endif()
 endfunction()
 
 # A test executable that needs a real X server: runs once under its own Xvfb
 # with a compositor.
 function(zumbly_x11_test name folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
-  if(NOT srcs)
-    return()
+  zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
+  if(made)
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 300)
   endif()
-  zumbly_source_listing(${name} srcs)
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE zumbly_test_support ${ARG_LIBS})
-  add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 300)
 endfunction()
