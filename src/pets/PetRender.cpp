@@ -8,9 +8,9 @@
 #include "sprites/PetDefinition.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,7 @@ QRectF drawEffect(QPainter& p, const QImage& image, double x, double y, double s
 }
 
 const QColor kInk = QColor::fromRgbF(0.23f, 0.15f, 0.13f, 1.0f);
-constexpr int kBubbleTextFlags = Qt::AlignHCenter | Qt::TextWordWrap;
+constexpr double kBubbleWrapWidth = 190;
 
 const QFont& bubbleFont(double logicalDpi)
 {
@@ -244,21 +244,34 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     if (c.text == text && c.dpr == dpr && !c.image.isNull())
         return c;
     const QFont& font = bubbleFont(device->logicalDpiY());
-    const QFontMetricsF metrics(font, device);
-    const QRectF measured = metrics.boundingRect(QRectF(0, 0, 190, 200), kBubbleTextFlags, text);
+    // Wraps at words, and inside a word only when it alone is wider than a
+    // line: a long word must not push the box past the line width.
+    QTextLayout layout(text, font, device);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double width = 0, height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kBubbleWrapWidth);
+        line.setPosition(QPointF(0, height));
+        width = std::max(width, line.naturalTextWidth());
+        height += line.height();
+    }
+    layout.endLayout();
     c.text = text;
     c.dpr = dpr;
-    c.size = measured.size();
+    c.size = QSizeF(std::min(width, kBubbleWrapWidth), height);
     // The drawn text box: the box's inner width and one point more than the text.
-    const QSizeF box(std::ceil(measured.width()), measured.height() + 1);
+    const QSizeF box(std::ceil(c.size.width()), c.size.height() + 1);
     c.image = QImage((box * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     c.image.setDevicePixelRatio(dpr);
     c.image.fill(Qt::transparent);
     QPainter p(&c.image);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setFont(font);
     p.setPen(kInk);
-    p.drawText(QRectF(QPointF(0, 0), box), kBubbleTextFlags, text);
+    // Lines are centred on the wrap width; shift them onto the box.
+    layout.draw(&p, QPointF(-(kBubbleWrapWidth - box.width()) / 2, 0));
     return c;
 }
 

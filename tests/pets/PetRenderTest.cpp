@@ -242,14 +242,19 @@ TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
 {
     PetController& p = makeIdle();
     const auto white = [](QRgb c) { return c == qRgba(255, 255, 255, 255); };
-    p.say(QStringLiteral("A rather long remark that has to wrap onto several lines 🐟"));
-    p.time += 1;
     // The bubble is the white above the sprite (whose eyes have white too).
     const int above = 150;
-    Box box = boxOf(draw(p), white, above);
-    ASSERT_FALSE(box.empty());
-    EXPECT_LE(box.right - box.left + 1, 212);
-    EXPECT_GT(box.bottom - box.top, 40); // more than one line
+    Box box;
+    // A word wider than a line breaks inside itself.
+    for (const QString text : {QStringLiteral("Supercalifragilisticexpialidociousnessisimmenselylong"),
+                               QStringLiteral("A rather long remark that has to wrap onto several lines 🐟")}) {
+        p.say(text);
+        p.time += 1;
+        box = boxOf(draw(p), white, above);
+        ASSERT_FALSE(box.empty()) << text.toStdString();
+        EXPECT_LE(box.right - box.left + 1, 212) << text.toStdString();
+        EXPECT_GT(box.bottom - box.top, 40) << text.toStdString(); // more than one line
+    }
 
     // Near the right side of the screen the box moves in; the tail stays
     // under the pet.
