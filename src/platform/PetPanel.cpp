@@ -2,13 +2,18 @@
 
 #include "platform/Screens.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QBitmap>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRegion>
+#include <QScreen>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
 
@@ -21,6 +26,50 @@ Display* x11Display()
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
 }
+
+// Qt answers every ConfigureNotify of a top-level window with X round trips
+// (its position queried again, the frame margins recomputed). A panel has no
+// frame and Qt already holds the geometry it asked for, so the echo of a
+// plain move is dropped before Qt sees it.
+class MoveEchoFilter final : public QAbstractNativeEventFilter {
+public:
+    static MoveEchoFilter& shared()
+    {
+        static MoveEchoFilter* filter = [] {
+            auto* f = new MoveEchoFilter;
+            qGuiApp->installNativeEventFilter(f);
+            return f;
+        }();
+        return *filter;
+    }
+
+    struct Entry {
+        PetPanel* panel;
+        QSize notifiedSize; // the size Qt last heard of
+    };
+    QHash<quint32, Entry> panels;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t" || panels.isEmpty())
+            return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        // Sent events (bit 0x80) come from others; Qt must see those.
+        if (ev->response_type != XCB_CONFIGURE_NOTIFY)
+            return false;
+        const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+        const auto it = panels.find(cn->window);
+        if (it == panels.end())
+            return false;
+        const QRect r(cn->x, cn->y, cn->width, cn->height);
+        PetPanel* panel = it->panel;
+        const bool echo = r.size() == it->notifiedSize && r == panel->geometry() && panel->windowHandle()
+            && QGuiApplication::screenAt(r.center()) == panel->windowHandle()->screen();
+        if (!echo)
+            it->notifiedSize = r.size();
+        return echo;
+    }
+};
 
 } // namespace
 
@@ -38,9 +87,15 @@ PetPanel::PetPanel(QWidget* parent)
     resize(200, 200);
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
+    if (x11Display())
+        MoveEchoFilter::shared().panels.insert(static_cast<quint32>(winId()), {this, QSize()});
 }
 
-PetPanel::~PetPanel() = default;
+PetPanel::~PetPanel()
+{
+    if (x11Display())
+        MoveEchoFilter::shared().panels.remove(static_cast<quint32>(internalWinId()));
+}
 
 void PetPanel::setIgnoresMouseEvents(bool ignores)
 {

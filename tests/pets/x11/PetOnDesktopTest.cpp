@@ -174,3 +174,29 @@ TEST_F(PetOnDesktop, RubbingTheCursorOverThePetPetsIt)
     EXPECT_TRUE(seen.contains(PetState::happy));
     EXPECT_EQ(below.presses, 0);
 }
+
+TEST_F(PetOnDesktop, AfterAWalkThePanelIsWhereQtThinksItIs)
+{
+    pet->walkTarget = pet->x - 120;
+    pet->state = PetState::walk;
+    pet->stateTime = 0;
+    pet->stateDuration = 1e9;
+    for (int i = 0; i < 60 && pet->state == PetState::walk; ++i)
+        wait(50);
+    calm();
+    wait(200);
+    QProcess geometry;
+    geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(pet->window->winId())});
+    ASSERT_TRUE(geometry.waitForFinished());
+    const QString out = QString::fromUtf8(geometry.readAllStandardOutput());
+    const QPoint topLeft = pet->window->geometry().topLeft();
+    EXPECT_TRUE(out.contains(QStringLiteral("X=%1\n").arg(topLeft.x()))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Y=%1\n").arg(topLeft.y()))) << out.toStdString();
+    EXPECT_LT(pet->x, 640 - 100);
+    // Clicks find the pet where it now stands.
+    xdotool(at(body()));
+    wait(200);
+    xdotool({"click", "1"});
+    wait(300);
+    EXPECT_TRUE(seen.contains(PetState::wave));
+}
