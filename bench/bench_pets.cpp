@@ -120,6 +120,18 @@ void BM_ViewFrame(benchmark::State& st)
     }
 }
 
+// A sitting pet between blinks: the frame is found unchanged before drawing.
+void BM_ViewFrameStill(benchmark::State& st)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.state = PetState::sit;
+    pet.time = 1 - pet.blinkPhase;
+    pet.view->renderFrame();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(pet.view->renderFrame());
+}
+
 } // namespace
 
 BENCHMARK(BM_TickIdle);
@@ -130,6 +142,7 @@ BENCHMARK(BM_FrameSleeping);
 BENCHMARK(BM_FrameDangling);
 BENCHMARK(BM_FrameWithBubble);
 BENCHMARK(BM_ViewFrame);
+BENCHMARK(BM_ViewFrameStill);
 
 int main(int argc, char** argv)
 {

@@ -62,8 +62,25 @@ public:
         double tilt = 0;  // radians, counter-clockwise
         double sx = 1;
         double sy = 1;
+        bool operator==(const Pose&) const = default;
     };
     Pose pose() const;
+    // Everything of the controller that render() draws from: equal keys draw
+    // equal pictures into equal bounds, so a frame with the last key can be
+    // skipped.
+    struct PictureKey {
+        const void* pet = nullptr;
+        double px = 0, u = 0, facing = 0;
+        PetState state = PetState::idle;
+        Pose pose;
+        double time = 0, stateTime = 0; // only while effects move
+        bool bubble = false;
+        QString bubbleText;
+        double bubbleAlpha = 0, bubbleScale = 0;
+        QRectF panel, visibleFrame; // the bubble keeps to the screen
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey pictureKey() const;
     // Where the last render() drew, in the bounds' own y-down coordinates:
     // everything outside stayed clear.
     QRectF lastDrawnRect() const { return drawnRect_; }

@@ -78,7 +78,57 @@ const QFont& bubbleFont(double logicalDpi)
     return font;
 }
 
+struct BubbleFade {
+    double alpha, scale;
+};
+
+BubbleFade bubbleFade(double time, double start, double until)
+{
+    const double since = time - start;
+    return {std::min({1.0, since / 0.12, (until - time) / 0.3}), since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0};
+}
+
+bool hasEffects(PetState s)
+{
+    switch (s) {
+    case PetState::sleep:
+    case PetState::wave:
+    case PetState::happy:
+    case PetState::dangle:
+    case PetState::cry:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+PetController::PictureKey PetController::pictureKey() const
+{
+    PictureKey k;
+    k.pet = pet.get();
+    k.px = px;
+    k.u = u;
+    k.facing = facing;
+    k.state = state;
+    k.pose = pose();
+    if (hasEffects(state)) {
+        k.time = time;
+        k.stateTime = stateTime;
+    }
+    k.bubble = bubbleText && bubbleUntil > time;
+    if (k.bubble) {
+        k.bubbleText = *bubbleText;
+        const BubbleFade fade = bubbleFade(time, bubbleStart, bubbleUntil);
+        k.bubbleAlpha = fade.alpha;
+        k.bubbleScale = fade.scale;
+        if (const std::optional<ScreenInfo> s = screen())
+            k.visibleFrame = s->visibleFrame;
+        k.panel = window->frame();
+    }
+    return k;
+}
 
 PetController::Pose PetController::pose() const
 {
@@ -299,9 +349,7 @@ void PetController::drawBubble(QPainter& p, const QRectF& bounds, double cx, dou
     const double byy = std::min(bounds.height() - box.height() - 2, headTop + 7 + 4);
     const QRectF r(QPointF(bx, byy), box);
 
-    const double since = time - bubbleStart;
-    const double alpha = std::min({1.0, since / 0.12, (bubbleUntil - time) / 0.3});
-    const double scale = since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0;
+    const auto [alpha, scale] = bubbleFade(time, bubbleStart, bubbleUntil);
 
     p.save();
     p.setOpacity(std::clamp(alpha, 0.0, 1.0));

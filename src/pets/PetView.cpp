@@ -90,6 +90,11 @@ QRect PetView::renderFrame()
     if (!controller)
         return {};
     const qreal dpr = devicePixelRatioF();
+    const qreal dpi = logicalDpiY();
+    PetController::PictureKey key = controller->pictureKey();
+    if (!fullRepaint_ && currentKey_ && *currentKey_ == key && currentSize_ == size() && currentDpr_ == dpr
+        && currentDpi_ == dpi && !current_.isNull())
+        return {};
     const QSize pixels = size() * dpr;
     if (next_.size() != pixels) {
         next_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -128,6 +133,10 @@ QRect PetView::renderFrame()
     std::swap(current_, next_);
     nextDrawn_ = currentDrawn_;
     currentDrawn_ = drawn;
+    currentKey_ = std::move(key);
+    currentSize_ = size();
+    currentDpr_ = dpr;
+    currentDpi_ = dpi;
     if (!changed.isEmpty()) {
         if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
             panel->setShapeFromAlpha(current_);

@@ -2,13 +2,13 @@
 // The panel's content: draws the pet through its controller and turns mouse
 // events into the controller's reactions. The picture is drawn into a buffer
 // once per frame and only the part that changed is repainted.
+#include "pets/PetController.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 namespace zumbly {
-
-class PetController;
 
 class PetView final : public QWidget {
     Q_OBJECT
@@ -40,6 +40,11 @@ private:
     QRect nextDrawn_;
     bool pending_ = false;
     bool fullRepaint_ = true;
+    // What current_ was drawn from; a frame with the same inputs is skipped.
+    std::optional<PetController::PictureKey> currentKey_;
+    QSize currentSize_;
+    qreal currentDpr_ = 0;
+    qreal currentDpi_ = 0;
 };
 
 } // namespace zumbly

@@ -322,10 +322,13 @@ TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
         PetState state;
         double dt;
         const char* say;
+        double moveTo = 0; // pet x, when not 0
     } steps[] = {
         {PetState::walk, 0.3, nullptr},     {PetState::jump, 0.25, nullptr}, {PetState::sleep, 1.0, nullptr},
         {PetState::dangle, 0.3, "Put me down! 😠"}, {PetState::fall, 0.1, nullptr},     {PetState::cry, 0.4, nullptr},
         {PetState::wave, 0.2, "A long remark that wraps onto a second line"}, {PetState::happy, 0.5, nullptr},
+        {PetState::sit, 0.5, "A remark as wide as the panel"}, {PetState::sit, 0.5, nullptr}, // faded in
+        {PetState::sit, 0, nullptr, 1280 - 40}, // only the panel moves: the bubble keeps to the screen
         {PetState::idle, 5.0, nullptr}, // the bubble has gone
     };
     p.vx = -1500;
@@ -335,7 +338,12 @@ TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
         p.stateTime = s.dt;
         if (s.say)
             p.say(QString::fromUtf8(s.say));
-        for (double facing : {1.0, -1.0}) {
+        if (s.moveTo != 0) {
+            p.x = s.moveTo;
+            p.applySize();
+        }
+        // The first frame of a step keeps the facing, so it shows the step's own change.
+        for (double facing : {p.facing, -p.facing}) {
             p.facing = facing;
             p.view->renderFrame();
             const QImage kept = p.view->picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
