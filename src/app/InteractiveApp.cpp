@@ -20,9 +20,10 @@ bool InteractiveApp::isLoginItemLaunch(const QStringList& args)
 int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow, AppDelegate::Hooks hooks)
 {
     // Wayland cannot place windows or read the global cursor: use X11 (also
-    // through XWayland) unless told otherwise.
+    // through XWayland) unless told otherwise. The automatic runs show no
+    // window and must work without any display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", TestRun::isAutomatic() ? "offscreen" : "xcb");
     // Pixel art wants whole device pixels per point.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include "app/InteractiveApp.h"
 #include "modes/ExportCommand.h"
 #include "modes/PhotoCommand.h"
+#include "modes/SelfTest.h"
 #include "ui/MainWindowController.h"
 
 #include <QCoreApplication>
@@ -21,10 +22,10 @@ int main(int argc, char** argv)
         break;
     }
     zumbly::AppDelegate::Hooks hooks;
-    // The snapshot and self-check runs end the application; their pages and
-    // checks arrive with the modes.
+    // The snapshot run ends the application; its pages arrive with the main
+    // window's.
     hooks.runSnapshot = [](const QString&) { QCoreApplication::quit(); };
-    hooks.runSelfTest = [](const QString&) { QCoreApplication::quit(); };
+    hooks.runSelfTest = &zumbly::SelfTest::run;
     return zumbly::InteractiveApp::run(
         argc, argv, [] { return std::make_unique<zumbly::MainWindowController>(); }, std::move(hooks));
 }

@@ -8,6 +8,7 @@ namespace zumbly {
 
 namespace {
 KeyValueStore* g_standard = nullptr;
+KeyValueStore* g_file = nullptr; // the file suite, once made
 } // namespace
 
 void KeyValueStore::clear()
@@ -25,7 +26,14 @@ KeyValueStore& KeyValueStore::standard()
     // Created on first use, after the test runner or main() set up the
     // environment, and kept for the process.
     static FileKeyValueStore* file = new FileKeyValueStore(FileKeyValueStore::suitePath(appIdentifier()));
+    g_file = file;
     return *file;
+}
+
+bool KeyValueStore::isStandard(const KeyValueStore& store)
+{
+    const KeyValueStore* standard = g_standard ? g_standard : g_file;
+    return &store == standard;
 }
 
 void KeyValueStore::setStandard(KeyValueStore* store) { g_standard = store; }

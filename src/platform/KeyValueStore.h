@@ -31,6 +31,9 @@ public:
     // nullptr restores the file suite. The caller keeps ownership.
     static KeyValueStore& standard();
     static void setStandard(KeyValueStore* store);
+    // Whether `store` is the standard store, without opening the standard
+    // suite's file when nothing has opened it yet.
+    static bool isStandard(const KeyValueStore& store);
     // The application's identifier, which names the standard suite.
     static QString appIdentifier();
 

@@ -2,6 +2,7 @@
 // Runs a program to its end, as a user at a shell would.
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@ struct Finished {
     QByteArray out, err;
 };
 
-inline Finished runProgram(const QString& program, const QStringList& args)
+inline Finished runProgram(const QString& program, const QStringList& args,
+                           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
