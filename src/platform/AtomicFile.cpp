@@ -1,11 +1,17 @@
 #include "platform/AtomicFile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace zumbly::AtomicFile {
 
 bool write(const QString& path, const QByteArray& bytes)
 {
+    // The rename at the end replaces whatever the path names: a device, a
+    // pipe or a folder is not ours to replace with a file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

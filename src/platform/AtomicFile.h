@@ -6,7 +6,8 @@
 
 namespace zumbly::AtomicFile {
 
-// False (and the old file untouched) when anything fails.
+// False (and the old file untouched) when anything fails, also when the
+// path names something other than a regular file (a device, a pipe).
 bool write(const QString& path, const QByteArray& bytes);
 
 } // namespace zumbly::AtomicFile

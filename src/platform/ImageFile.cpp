@@ -14,11 +14,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace zumbly::ImageFile {
 
 namespace {
+
+// Photos are raster images. Other formats Qt may have plugins for are
+// refused: the SVG reader, for one, needs fonts and so an application
+// object, which the command-line photo mode does not have.
+bool isPhotoFormat(const QByteArray& format)
+{
+    static const QByteArray kFormats[] = {"jpeg", "png", "webp", "tiff", "bmp", "gif"};
+    return std::find(std::begin(kFormats), std::end(kFormats), format) != std::end(kFormats);
+}
+
+// The longest side libheif may decode: a square of the pixel budget. The
+// file's header is checked against the budget, but a grid image can claim a
+// larger picture than its header, and only libheif sees that.
+const int kMaxHeifSide = static_cast<int>(std::sqrt(double(kMaxPhotoPixels)));
 
 bool tooLarge(long long width, long long height)
 {
@@ -103,6 +118,7 @@ QImage readHeif(const QString& path, int maxSide)
     std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
     if (!ctx)
         return {};
+    heif_context_set_maximum_image_size_limit(ctx.get(), kMaxHeifSide + 1); // refuses sides >= the limit
     if (heif_context_read_from_file(ctx.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
@@ -160,6 +176,10 @@ QImage readPhoto(const QString& path, int maxSide)
     }
 
     QImageReader reader(&file);
+    // The content decides, never the file's name.
+    reader.setDecideFormatFromContent(true);
+    if (!isPhotoFormat(reader.format()))
+        return {};
     reader.setAutoTransform(true);
     // Large enough for any photo we accept, small enough that a damaged
     // header cannot make Qt allocate gigabytes.

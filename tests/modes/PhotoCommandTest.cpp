@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using zumbly::testing::fixturePath;
 using zumbly::testing::testRoot;
 using zumbly::testing::zumblyExe;
@@ -128,6 +130,12 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
     cut.write(png.left(png.size() / 2));
     cut.close();
 
+    // The SVG reader needs an application object for text; this mode has none.
+    QFile svg(testRoot() + "/text.svg");
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\"><text y=\"15\">Mochi</text></svg>");
+    svg.close();
+
     struct Case {
         QString input;
         QByteArray err;
@@ -140,6 +148,7 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
         {fixturePath("fixtures/truncated.jpg"), unreadable},
         {testRoot() + "/cut.png", unreadable},
         {fixturePath("fixtures/huge-header.png"), unreadable},
+        {testRoot() + "/text.svg", unreadable},
         {testRoot() + "/one.png", noSubject},
         {flatPhoto(false), noSubject},
         {flatPhoto(true), noSubject},
@@ -175,8 +184,16 @@ TEST(PhotoCommand, AFailedRunLeavesTheFileAlreadyThere)
     EXPECT_EQ(contents(out), "an earlier pet");
     EXPECT_EQ(QDir(testRoot()).entryList({"pet.png*"}, QDir::Files | QDir::Hidden).size(), 1);
 
-    // A folder that does not exist.
-    const Finished missing = photo(catPhoto(), testRoot() + "/no/such/folder/pet.png");
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "photo failed: The file couldn\u2019t be saved.\n");
+    // A folder that does not exist, and paths that name no regular file (the
+    // save must not rename a PNG over a device, a pipe or a folder).
+    const QString pipe = testRoot() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(testRoot() + "/folder.png"));
+    for (const QString& path : {testRoot() + "/no/such/folder/pet.png", pipe, testRoot() + "/folder.png"}) {
+        const Finished refused = photo(catPhoto(), path);
+        EXPECT_EQ(refused.exitCode, 1) << path.toStdString();
+        EXPECT_EQ(refused.err, "photo failed: The file couldn\u2019t be saved.\n") << path.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(testRoot() + "/folder.png").isDir());
 }

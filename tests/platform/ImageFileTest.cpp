@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 using zumbly::testing::fixturePath;
 using zumbly::testing::testRoot;
@@ -29,7 +32,81 @@ QString saved(const QImage& image, const QString& name, const char* format)
     return path;
 }
 
+QString written(const QString& name, const QByteArray& bytes)
+{
+    const QString path = testRoot() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The HEIC fixture is a one-tile grid whose header says 40 x 20; its grid
+// descriptor (in the idat box) states the picture's size again.
+QByteArray heicGridClaiming(quint16 width, quint16 height)
+{
+    QByteArray heic = readAll(fixturePath("fixtures/halves.heic"));
+    const qsizetype idat = heic.indexOf("idat");
+    EXPECT_GT(idat, 0);
+    const qsizetype size = idat + 4 + 4; // version, flags, rows - 1, columns - 1
+    EXPECT_EQ(heic.mid(size, 4), QByteArray("\x00\x28\x00\x14", 4));
+    heic[size] = char(width >> 8);
+    heic[size + 1] = char(width & 0xff);
+    heic[size + 2] = char(height >> 8);
+    heic[size + 3] = char(height & 0xff);
+    return heic;
+}
+
 } // namespace
+
+TEST(ImageFile, RasterPhotoFormatsAreReadAndEverythingElseRefused)
+{
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    // One red pixel: Qt has no GIF writer.
+    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xdc\x1e\x1e\x00\x00\x00"
+                         ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                         35);
+    struct Case {
+        const char* what;
+        QString path;
+        std::optional<QSize> read; // nothing: refused
+        QColor colour = QColor(220, 30, 30);
+        int tolerance = 3;
+    };
+    const Case cases[] = {
+        {"WebP", saved(red, "red.webp", "webp"), QSize(6, 4)},
+        {"TIFF", saved(red, "red.tiff", "tiff"), QSize(6, 4)},
+        {"BMP", saved(red, "red.bmp", "bmp"), QSize(6, 4)},
+        {"GIF", written("red.gif", gif), QSize(1, 1)},
+        // The SVG reader needs fonts, and so an application object, for text.
+        {"SVG with text",
+         written("text.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
+                             "<text x=\"0\" y=\"15\">Mochi</text></svg>"),
+         std::nullopt},
+        {"XPM", written("red.png", "/* XPM */\nstatic const char* x[] = {\"1 1 1 1\", \"a c #dc1e1e\", \"a\"};\n"),
+         std::nullopt},
+        {"a HEIC grid larger than its header", written("bomb.heic", heicGridClaiming(14441, 27759)), std::nullopt},
+        // Red on the left; the encoder's chroma subsampling shifts colours a little.
+        {"a HEIC grid as large as its header", written("grid.heic", heicGridClaiming(40, 20)), QSize(40, 20),
+         QColor(0xe0, 0x20, 0x20), 40},
+    };
+    for (const Case& c : cases) {
+        const QImage photo = ImageFile::readPhoto(c.path, 1024);
+        if (!c.read) {
+            EXPECT_TRUE(photo.isNull()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(photo.size(), *c.read) << c.what;
+        EXPECT_TRUE(near(photo.pixelColor(0, 0), c.colour, c.tolerance)) << c.what;
+    }
+}
 
 TEST(ImageFile, PhotosAreTurnedUprightByTheirOrientationTag)
 {
@@ -116,4 +193,20 @@ TEST(ImageFile, WritePngReplacesWholeOrNotAtAll)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), first);
     EXPECT_EQ(QDir(testRoot()).entryList({"out.png*"}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(ImageFile, WritePngNeverReplacesWhatIsNotAFile)
+{
+    QImage image(3, 2, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    const QString pipe = testRoot() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = testRoot() + "/folder.png";
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    EXPECT_FALSE(ImageFile::writePng(image, pipe));
+    EXPECT_FALSE(ImageFile::writePng(image, folder));
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+    EXPECT_TRUE(QFileInfo(pipe).exists());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
