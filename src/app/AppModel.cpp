@@ -5,6 +5,7 @@
 #include "pets/PetWindow.h"
 #include "platform/LoginItem.h"
 #include "store/PetLibrary.h"
+#include "store/PetName.h"
 #include "store/Settings.h"
 #include "store/Sound.h"
 
@@ -170,7 +171,7 @@ AppModel::PetPtr AppModel::addPet(const PixelImage& sprite, const QString& name)
     spawn(pet->id());
     saveActive();
     if (PetController* c = controller(pet->id()))
-        c->say(QStringLiteral("Hi! I'm ") + name + QStringLiteral("!"));
+        c->say(QStringLiteral("Hi! I'm ") + PetName::isolated(name) + QStringLiteral("!"));
     Sound::play(QStringLiteral("system:Hero"), false);
     return pet;
 }

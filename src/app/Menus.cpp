@@ -1,5 +1,7 @@
 #include "app/Menus.h"
 
+#include "store/PetName.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,7 +71,7 @@ std::vector<MenuItem> Menus::statusMenu(const State& state)
     using A = MenuAction;
     std::vector<MenuItem> pets;
     for (const PetEntry& pet : state.pets) {
-        MenuItem m = item(pet.name, A::TogglePet);
+        MenuItem m = item(PetName::forMenu(pet.name), A::TogglePet);
         m.petId = pet.id;
         m.checkable = true;
         m.checked = state.activeIds.contains(pet.id);
@@ -93,11 +95,12 @@ std::vector<MenuItem> Menus::statusMenu(const State& state)
 
 std::vector<MenuItem> Menus::petMenu(const PetEntry& pet, const State& state)
 {
-    MenuItem heading = item(pet.name, MenuAction::None);
+    const QString name = PetName::forMenu(pet.name);
+    MenuItem heading = item(name, MenuAction::None);
     heading.enabled = false;
     MenuItem hi = item("Say Hi", MenuAction::SayHi);
     hi.petId = pet.id;
-    MenuItem away = item("Put " + pet.name + " Away", MenuAction::TogglePet);
+    MenuItem away = item("Put " + name + " Away", MenuAction::TogglePet);
     away.petId = pet.id;
     std::vector<MenuItem> items{heading, hi, away, MenuItem::separatorItem()};
     for (MenuItem& m : statusMenu(state))

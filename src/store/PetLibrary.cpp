@@ -2,15 +2,18 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
+#include "platform/RegularFile.h"
 #include "sprites/FileWriteError.h"
 #include "sprites/KittenArt.h"
 #include "store/PetMeta.h"
 #include "store/TestRun.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QUuid>
 
@@ -24,11 +27,29 @@ const QString kMetaFile = QStringLiteral("pet.json");
 const QString kSpriteFile = QStringLiteral("sprite.png");
 const QString kBuiltinId = QStringLiteral("builtin.kitten");
 
+// Photo sprites are at most about 64 pixels a side; anything much larger was
+// not made by us and would cover the screen (and cost its size in memory at
+// every launch).
+constexpr int kMaxSpriteSide = 256;
+// A record is a few hundred bytes; names are free text, so allow plenty.
+constexpr qint64 kMaxMetaBytes = 1 << 20;
+constexpr qint64 kMaxSpriteBytes = 4 << 20;
+
 std::optional<PixelImage> readSprite(const QString& path)
 {
-    QImageReader reader(path);
+    std::optional<QByteArray> bytes = RegularFile::read(path, kMaxSpriteBytes);
+    if (!bytes)
+        return std::nullopt;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // The size comes from the header, before any pixel is decoded.
+    const QSize size = reader.size();
+    if (reader.format() != "png" || !size.isValid() || size.width() > kMaxSpriteSide || size.height() > kMaxSpriteSide)
+        return std::nullopt;
     const QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull() || image.size() != size)
         return std::nullopt;
     return PixelImage::fromQImage(image);
 }
@@ -53,6 +74,7 @@ PetLibrary::Pet PetLibrary::makeStoredPet(const QString& id, const QString& name
 void PetLibrary::load()
 {
     pets_ = {KittenArt::makePet()};
+    folders_.clear();
     if (folder_.isEmpty())
         return;
     QDir().mkpath(folder_);
@@ -60,25 +82,38 @@ void PetLibrary::load()
     struct Loaded {
         Pet pet;
         double created;
+        QString folder;
     };
     std::vector<Loaded> loaded;
+    QHash<QString, std::size_t> byId;
     QDirIterator entries(folder_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QString entry = entries.next();
-        QFile metaFile(entry + QLatin1Char('/') + kMetaFile);
-        if (!metaFile.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> metaBytes = RegularFile::read(entry + QLatin1Char('/') + kMetaFile, kMaxMetaBytes);
+        if (!metaBytes)
             continue;
-        const std::optional<PetMeta> meta = PetMeta::decode(metaFile.readAll());
+        const std::optional<PetMeta> meta = PetMeta::decode(*metaBytes);
         if (!meta || !isStorableId(meta->id))
             continue;
         const std::optional<PixelImage> sprite = readSprite(entry + QLatin1Char('/') + kSpriteFile);
         if (!sprite || sprite->isEmpty())
             continue;
-        loaded.push_back({makeStoredPet(meta->id, meta->name, *sprite), meta->created});
+        Loaded pet{makeStoredPet(meta->id, meta->name, *sprite), meta->created, entries.fileName()};
+        // One pet per id (a folder copied by hand repeats its id): the one in
+        // the folder named by the id wins, else the first listed.
+        const auto same = byId.constFind(meta->id);
+        if (same == byId.constEnd()) {
+            byId.insert(meta->id, loaded.size());
+            loaded.push_back(std::move(pet));
+        } else if (pet.folder == meta->id) {
+            loaded[*same] = std::move(pet);
+        }
     }
     std::stable_sort(loaded.begin(), loaded.end(), [](const Loaded& a, const Loaded& b) { return a.created < b.created; });
-    for (Loaded& l : loaded)
+    for (Loaded& l : loaded) {
+        folders_.insert(l.pet->id(), l.folder);
         pets_.push_back(std::move(l.pet));
+    }
 }
 
 PetLibrary::Pet PetLibrary::pet(const QString& id) const
@@ -116,11 +151,8 @@ void PetLibrary::rename(const QString& id, const QString& to)
     if (folder_.isEmpty() || !isStorableId(id))
         return;
     const QString path = petFolder(id) + QLatin1Char('/') + kMetaFile;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    std::optional<PetMeta> meta = PetMeta::decode(file.readAll());
-    file.close();
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxMetaBytes);
+    std::optional<PetMeta> meta = bytes ? PetMeta::decode(*bytes) : std::nullopt;
     if (!meta)
         return;
     meta->name = to;
@@ -140,6 +172,7 @@ void PetLibrary::remove(const QString& id)
         else
             QDir(info.filePath()).removeRecursively();
     }
+    folders_.remove(id);
     pets_.erase(std::remove_if(pets_.begin(), pets_.end(), [&](const Pet& q) { return q->id() == id; }), pets_.end());
 }
 

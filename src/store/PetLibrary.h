@@ -5,6 +5,7 @@
 #include "sprites/PetDefinition.h"
 #include "sprites/PixelImage.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -32,25 +33,31 @@ public:
     const QString& folder() const { return folder_; }
 
     // The kitten, then the stored pets by creation time (ties keep the
-    // listing order). Unreadable entries are skipped silently.
+    // listing order). Unreadable entries (files that are not regular files,
+    // sprites over 256 pixels a side) are skipped silently, and so is a
+    // second folder holding an id already loaded.
     void load();
     // The first pet with that id.
     Pet pet(const QString& id) const;
     // Stores a new pet and appends it. Throws FileWriteError; a failed add
     // leaves nothing on disk and the list unchanged.
     Pet add(const PixelImage& image, const QString& name);
-    // Renames in memory (the same object) and in "pet.json", atomically.
+    // Renames in memory (the same object) and in the "pet.json" of the
+    // folder the pet was loaded from, atomically.
     void rename(const QString& id, const QString& to);
-    // Removes the pet's folder and the pet.
+    // Removes the folder the pet was loaded from, and the pet.
     void remove(const QString& id);
 
     // The definition every stored pet gets.
     static Pet makeStoredPet(const QString& id, const QString& name, const PixelImage& sprite);
 
 private:
-    QString petFolder(const QString& id) const { return folder_ + QLatin1Char('/') + id; }
+    // A pet's own folder: the one it was loaded from (a copied folder keeps
+    // its old id inside), else the one named by its id.
+    QString petFolder(const QString& id) const { return folder_ + QLatin1Char('/') + folders_.value(id, id); }
 
     std::vector<Pet> pets_;
+    QHash<QString, QString> folders_; // id -> folder name, for pets loaded from disk
     QString folder_;
 };
 

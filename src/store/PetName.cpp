@@ -1,10 +1,53 @@
 #include "store/PetName.h"
 
+#include <QTextBoundaryFinder>
+
 namespace zumbly::PetName {
+
+namespace {
+
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopIsolate = 0x2069;
+
+bool opensIsolate(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; } // LRI, RLI, FSI
+
+} // namespace
 
 QString isolated(const QString& name)
 {
-    return QChar(0x2068) + name + QChar(0x2069);
+    QString out;
+    out.reserve(name.size() + 2);
+    out += QChar(kFirstStrongIsolate);
+    int open = 0;
+    for (const QChar c : name) {
+        if (opensIsolate(c)) {
+            ++open;
+        } else if (c == QChar(kPopIsolate)) {
+            if (open == 0)
+                continue; // would close our own isolate
+            --open;
+        }
+        out += c;
+    }
+    out += QString(open + 1, QChar(kPopIsolate));
+    return out;
 }
+
+QString elided(const QString& name, int maxCharacters)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+    qsizetype keep = 0; // code units of the first maxCharacters - 1 characters
+    for (int count = 0; finder.toNextBoundary() != -1;) {
+        if (++count == maxCharacters) {
+            if (finder.toNextBoundary() == -1)
+                return name; // exactly maxCharacters
+            return name.left(keep) + QChar(0x2026);
+        }
+        keep = finder.position();
+    }
+    return name;
+}
+
+QString forMenu(const QString& name) { return isolated(elided(name, kMenuCharacters)); }
 
 } // namespace zumbly::PetName

@@ -7,6 +7,18 @@ namespace zumbly::PetName {
 
 // The name as an isolated run of bidirectional text (first-strong isolate
 // ... pop isolate), so its direction marks cannot reorder the text around it.
+// Isolates the name opens are closed and ones it closes without opening are
+// dropped, so the name cannot end the run early or leave it open.
 QString isolated(const QString& name);
+
+// At most `maxCharacters` user-perceived characters: a longer name keeps its
+// first maxCharacters - 1 and ends in "…".
+QString elided(const QString& name, int maxCharacters);
+
+// Longest name a menu shows whole: wider menus push the rest off the screen.
+inline constexpr int kMenuCharacters = 40;
+
+// The name as a menu item shows it: elided, then isolated.
+QString forMenu(const QString& name);
 
 } // namespace zumbly::PetName

@@ -120,7 +120,8 @@ TEST_F(ModelTest, NewPetGreetsAndPlaysHero)
     makeApp();
     model->load();
     const auto pet = model->addPet(PixelImage(12, 10, RGBA{1, 2, 3, 255}), "Luna");
-    EXPECT_EQ(model->controller(pet->id())->bubbleText, "Hi! I'm Luna!");
+    // The name is isolated: its direction marks cannot reorder the greeting.
+    EXPECT_EQ(model->controller(pet->id())->bubbleText, QString::fromUtf8("Hi! I'm \u2068Luna\u2069!"));
     ASSERT_FALSE(player.played.empty());
     EXPECT_TRUE(player.played.back().source.endsWith("Hero.wav")) << player.played.back().source.toStdString();
     EXPECT_TRUE(stored("activePets").toArray().contains(pet->id()));

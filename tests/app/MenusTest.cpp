@@ -1,4 +1,5 @@
 #include "app/Menus.h"
+#include "store/PetName.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,7 +13,8 @@ using zumbly::Menus;
 namespace {
 
 // One line per item: indent for submenus, "-" for separators, [x]/[ ] for
-// check marks, the shortcut after "|", "(off)" for disabled, "@id" for pets.
+// check marks, the shortcut after "|", "(off)" for disabled, "@id" for pets,
+// "{...}" around an isolated name.
 void flatten(const std::vector<MenuItem>& items, QStringList& out, const QString& indent = {})
 {
     for (const MenuItem& m : items) {
@@ -23,7 +25,8 @@ void flatten(const std::vector<MenuItem>& items, QStringList& out, const QString
         QString line = indent;
         if (m.checkable)
             line += m.checked ? "[x] " : "[ ] ";
-        line += m.title;
+        // Pet names come isolated as bidirectional text; show the marks.
+        line += QString(m.title).replace(QChar(0x2068), "{").replace(QChar(0x2069), "}");
         if (!m.shortcut.isEmpty())
             line += " | " + m.shortcut.toString(QKeySequence::PortableText);
         if (!m.enabled)
@@ -85,9 +88,9 @@ TEST(Menus, StatusMenuFollowsTheModel)
     const QStringList shown = {
         "Open Zumbly…",
         "Pets on Desktop",
-        "  [x] Mochi @builtin.kitten",
-        "  [ ] Tom & Jerry @A",
-        "  [x] Pépé 🐾 @B",
+        "  [x] {Mochi} @builtin.kitten",
+        "  [ ] {Tom & Jerry} @A",
+        "  [x] {Pépé 🐾} @B",
         "Create Pet from Photo…",
         "-",
         "[x] Wander Around",
@@ -109,7 +112,7 @@ TEST(Menus, PetMenuPutsThePetsItemsFirst)
 {
     const Menus::State s = threePetsTwoOut();
     const QStringList menu = lines(Menus::petMenu(s.pets[2], s));
-    const QStringList head = {"Pépé 🐾 (off)", "Say Hi @B", "Put Pépé 🐾 Away @B", "-"};
+    const QStringList head = {"{Pépé 🐾} (off)", "Say Hi @B", "Put {Pépé 🐾} Away @B", "-"};
     EXPECT_EQ(menu.mid(0, 4), head);
     EXPECT_EQ(menu.mid(4), lines(Menus::statusMenu(s)));
 }
@@ -124,13 +127,14 @@ TEST(Menus, PetNamesAreShownLiterally)
     Menus::fill(&menu, Menus::petMenu(s.pets[1], s), [&](const MenuItem& m) { chosen.push_back(m); });
 
     const QList<QAction*> actions = menu.actions();
-    EXPECT_EQ(actions[0]->text(), "Tom && Jerry");
-    EXPECT_EQ(actions[0]->iconText(), "Tom & Jerry");
+    const QString tomAndJerry = zumbly::PetName::isolated("Tom & Jerry");
+    EXPECT_EQ(actions[0]->text(), zumbly::PetName::isolated("Tom && Jerry"));
+    EXPECT_EQ(actions[0]->iconText(), tomAndJerry);
     EXPECT_FALSE(actions[0]->isEnabled());
-    EXPECT_EQ(actions[2]->iconText(), "Put Tom & Jerry Away");
+    EXPECT_EQ(actions[2]->iconText(), "Put " + tomAndJerry + " Away");
     QMenu* pets = actions[5]->menu();
     ASSERT_NE(pets, nullptr);
-    EXPECT_EQ(pets->actions()[1]->iconText(), "Tom & Jerry");
+    EXPECT_EQ(pets->actions()[1]->iconText(), tomAndJerry);
     EXPECT_FALSE(pets->actions()[1]->isChecked());
     EXPECT_TRUE(pets->actions()[2]->isChecked());
 
@@ -141,6 +145,27 @@ TEST(Menus, PetNamesAreShownLiterally)
     EXPECT_EQ(chosen[0].petId, "A");
     EXPECT_EQ(chosen[1].action, MenuAction::TogglePet);
     EXPECT_EQ(chosen[1].petId, "A");
+}
+
+// Names read from disk: thousands of characters would make the menu wider
+// than the screen, and a right-to-left override would reverse "Put … Away".
+TEST(Menus, LongAndRightToLeftNamesStayInTheirPlace)
+{
+    Menus::State s;
+    const QString rtl = QString::fromUtf8("\u202EevilX");
+    s.pets = {{"builtin.kitten", "Mochi"}, {"LONG", QString(3000, 'W')}, {"RTL", rtl}};
+
+    const std::vector<MenuItem> menu = Menus::petMenu(s.pets[2], s);
+    EXPECT_EQ(menu[0].title, zumbly::PetName::isolated(rtl));
+    EXPECT_EQ(menu[2].title, "Put " + zumbly::PetName::isolated(rtl) + " Away");
+    const std::vector<MenuItem> status = Menus::statusMenu(s);
+    EXPECT_EQ(status[1].submenu[1].title, zumbly::PetName::isolated(QString(39, 'W') + QChar(0x2026)));
+
+    QMenu shown;
+    Menus::fill(&shown, Menus::statusMenu(s), [](const MenuItem&) {});
+    QMenu* pets = shown.actions()[1]->menu();
+    ASSERT_NE(pets, nullptr);
+    EXPECT_LT(pets->sizeHint().width(), 600);
 }
 
 } // namespace

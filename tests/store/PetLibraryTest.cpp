@@ -7,9 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageWriter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 
 using zumbly::PetLibrary;
@@ -182,16 +187,91 @@ TEST_F(Library, IdsThatLeaveTheLibraryAreSkipped)
 TEST_F(Library, JsonIdRulesOverTheFolderName)
 {
     store("folder-name", {"JSON-ID", "Tom", 1});
-    store("JSON-ID", {"OTHER", "Jerry", 2});
+    store("OTHER", {"OTHER", "Jerry", 2});
     PetLibrary lib = loaded();
     ASSERT_EQ(ids(lib), (QStringList{"builtin.kitten", "JSON-ID", "OTHER"}));
     lib.rename("JSON-ID", "Tommy");
-    // The folder named by the id is the one written.
-    EXPECT_EQ(PetMeta::decode(readFile(folder + "/JSON-ID/pet.json"))->name, "Tommy");
-    EXPECT_EQ(PetMeta::decode(readFile(folder + "/folder-name/pet.json"))->name, "Tom");
+    // The pet's own folder is the one written and removed.
+    EXPECT_EQ(PetMeta::decode(readFile(folder + "/folder-name/pet.json"))->name, "Tommy");
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", "JSON-ID", "OTHER"}));
     lib.remove("JSON-ID");
-    EXPECT_FALSE(QDir(folder + "/JSON-ID").exists());
-    EXPECT_TRUE(QDir(folder + "/folder-name").exists());
+    EXPECT_FALSE(QDir(folder + "/folder-name").exists());
+    EXPECT_EQ(ids(loaded()), (QStringList{"builtin.kitten", "OTHER"}));
+}
+
+// A folder copied or restored by hand repeats its id. One pet per id is
+// shown, and each one shown can be renamed and removed for good.
+TEST_F(Library, AFolderCopiedByHandIsOnePetThatCanBeRemoved)
+{
+    store("copy-of-A", {"A", "Copy", 1});
+    store("A", {"A", "Original", 2});
+    store("another-copy", {"A", "Copy 2", 3});
+
+    PetLibrary lib = loaded();
+    ASSERT_EQ(ids(lib), (QStringList{"builtin.kitten", "A"}));
+    EXPECT_EQ(lib.pet("A")->name(), "Original");
+    lib.remove("A");
+    EXPECT_FALSE(QDir(folder + "/A").exists());
+
+    // Each copy shows up on its own later and leaves with its own folder.
+    for (int left = 2; left > 0; --left) {
+        lib = loaded();
+        ASSERT_EQ(ids(lib), (QStringList{"builtin.kitten", "A"}));
+        lib.rename("A", "Renamed");
+        EXPECT_EQ(loaded().pet("A")->name(), "Renamed");
+        lib.remove("A");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), left - 1);
+    }
+    EXPECT_EQ(ids(loaded()), QStringList{"builtin.kitten"});
+}
+
+// Entries a hand or another program put there: pipes and devices would block
+// or never end, a huge sprite would cover the screen. Each is skipped.
+TEST_F(Library, EntriesThatAreNotPlainPetFilesAreSkipped)
+{
+    const auto fifo = [](const QString& path) {
+        QFile::remove(path);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const QString& dir)> spoil; // applied to a good pet folder
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a good pet", [](const QString&) {}, true},
+        {"pet.json is a FIFO", [&](const QString& dir) { fifo(dir + "/pet.json"); }, false},
+        {"sprite.png is a FIFO", [&](const QString& dir) { fifo(dir + "/sprite.png"); }, false},
+        {"pet.json links to an endless device",
+         [](const QString& dir) {
+             QFile::remove(dir + "/pet.json");
+             QFile::link("/dev/zero", dir + "/pet.json");
+         },
+         false},
+        {"pet.json links to a good record",
+         [](const QString& dir) {
+             QFile::rename(dir + "/pet.json", dir + "/real.json");
+             QFile::link(dir + "/real.json", dir + "/pet.json");
+         },
+         true},
+        {"a sprite 256 pixels wide", [](const QString& dir) { PixelImage::writePNG(sprite(256, 3).makeQImage(), dir + "/sprite.png"); }, true},
+        {"a sprite 257 pixels tall", [](const QString& dir) { PixelImage::writePNG(sprite(3, 257).makeQImage(), dir + "/sprite.png"); }, false},
+        {"a sprite that is not a PNG",
+         [](const QString& dir) {
+             QFile::remove(dir + "/sprite.png");
+             QImageWriter(dir + "/sprite.png", "bmp").write(sprite().makeQImage());
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        const QString id = QString("P%1").arg(++n);
+        store(id, {id, c.what, 1});
+        c.spoil(folder + "/" + id);
+        const QStringList expected = c.loads ? QStringList{"builtin.kitten", id} : QStringList{"builtin.kitten"};
+        EXPECT_EQ(ids(loaded()), expected) << c.what;
+    }
 }
 
 TEST_F(Library, RenameRewritesTheRecordInPlace)
