@@ -1,20 +1,49 @@
 #include "platform/FileKeyValueStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSet>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zumbly {
+
+namespace {
+
+// Far beyond any preferences file; a bound so a huge file is not read whole.
+constexpr qint64 kMaxSuiteBytes = 64 << 20;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+} // namespace
+
+bool FileKeyValueStore::Stamp::operator==(const Stamp& o) const
+{
+    if (exists != o.exists)
+        return false;
+    return !exists
+        || (device == o.device && inode == o.inode && size == o.size && sameTime(modified, o.modified)
+            && sameTime(changed, o.changed));
+}
 
 FileKeyValueStore::FileKeyValueStore(const QString& path, QObject* parent)
     : KeyValueStore(parent), path_(path)
 {
-    load();
+    refresh(OnCorrupt::MoveAside);
+    // A file caught half written by a program that writes in place reads as
+    // corrupt: wait for its next change rather than move it aside.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { refresh(OnCorrupt::Wait); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(OnCorrupt::Wait); });
+    watch();
 }
 
 QString FileKeyValueStore::suitePath(const QString& suite)
@@ -23,30 +52,89 @@ QString FileKeyValueStore::suitePath(const QString& suite)
         + suite + QStringLiteral(".json");
 }
 
-void FileKeyValueStore::load()
+FileKeyValueStore::Stamp FileKeyValueStore::stampNow() const
 {
-    QFile file(path_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+void FileKeyValueStore::watch()
+{
+    // A replaced file (every atomic save, ours or another program's) drops
+    // out of the watch; its folder stays and tells of the replacement.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (QFileInfo(folder).isDir() && !watcher_.directories().contains(folder))
+        watcher_.addPath(folder);
+    if (QFileInfo::exists(path_) && !watcher_.files().contains(path_))
+        watcher_.addPath(path_);
+}
+
+void FileKeyValueStore::refresh(OnCorrupt onCorrupt)
+{
+    const Stamp now = stampNow();
+    if (loaded_ && now == seen_)
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    loaded_ = true;
+    seen_ = now;
+    if (!now.exists) {
+        readable_ = true;
+        replaceValues({});
+        return;
+    }
+    const std::optional<QByteArray> bytes = RegularFile::read(path_, kMaxSuiteBytes);
+    if (!bytes) {
+        // Unreadable is not corrupt: whatever it holds is the user's.
+        readable_ = false;
+        return;
+    }
+    readable_ = true;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        values_ = doc.object();
+        replaceValues(doc.object());
+        return;
+    }
+    if (onCorrupt == OnCorrupt::Wait) {
+        loaded_ = false; // read it again next time
         return;
     }
     // Keep the damaged file for the user instead of overwriting it with the
-    // next change.
+    // next change; the values in memory stay.
     const QString aside = path_ + QStringLiteral(".corrupt-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QFile::rename(path_, aside);
+    seen_ = stampNow();
+}
+
+void FileKeyValueStore::replaceValues(const QJsonObject& values)
+{
+    QSet<QString> keys;
+    for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
+        keys.insert(it.key());
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        keys.insert(it.key());
+    QStringList changedKeys;
+    for (const QString& key : keys) {
+        if (values_.value(key) != values.value(key))
+            changedKeys << key;
+    }
+    values_ = values;
+    for (const QString& key : changedKeys)
+        emit changed(key);
 }
 
 void FileKeyValueStore::save()
 {
+    if (!readable_) {
+        saved_ = false;
+        return;
+    }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     saved_ = AtomicFile::write(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    seen_ = stampNow();
+    watch();
 }
 
 QJsonValue FileKeyValueStore::value(const QString& key) const
@@ -57,6 +145,8 @@ QJsonValue FileKeyValueStore::value(const QString& key) const
 
 void FileKeyValueStore::setValue(const QString& key, const QJsonValue& value)
 {
+    // Whatever another program wrote since we last looked stays.
+    refresh(OnCorrupt::MoveAside);
     if (value.isUndefined()) {
         if (!values_.contains(key))
             return;
@@ -75,10 +165,14 @@ QStringList FileKeyValueStore::keys() const { return values_.keys(); }
 
 void FileKeyValueStore::clear()
 {
+    refresh(OnCorrupt::MoveAside);
     const QStringList removed = values_.keys();
     values_ = QJsonObject();
-    QFile::remove(path_);
-    saved_ = true;
+    if (readable_) {
+        QFile::remove(path_);
+        seen_ = stampNow();
+    }
+    saved_ = readable_;
     for (const QString& key : removed)
         emit changed(key);
 }

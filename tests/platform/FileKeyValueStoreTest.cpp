@@ -1,13 +1,18 @@
 #include "platform/FileKeyValueStore.h"
 #include "support/DiskFull.h"
+#include "support/NoReadOverride.h"
 #include "support/TestEnv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+
+#include <QCoreApplication>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +128,86 @@ TEST(FileKeyValueStore, AFailedSaveKeepsTheFileOnDisk)
     EXPECT_FALSE(store.lastSaveSucceeded());
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.json"});
+}
+
+// A corrupt file is moved aside; one that cannot be read may be perfectly
+// good, and is never moved or written over.
+TEST(FileKeyValueStore, UnreadableIsLeftAloneWhereCorruptIsMovedAside)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QFileDevice::Permissions mode;
+        bool movedAside;
+    };
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const Case cases[] = {
+        {"corrupt", "{\"roam\": fal", readWrite, true},
+        {"unreadable", "{\"roam\": false}", QFileDevice::WriteOwner, false},
+    };
+    for (const Case& c : cases) {
+        const QString dir = zumbly::testing::testRoot() + "/" + c.what;
+        const QString path = dir + "/suite.json";
+        writeAll(path, c.bytes);
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+        {
+            zumbly::testing::NoReadOverride asUser;
+            FileKeyValueStore store(path);
+            EXPECT_TRUE(store.keys().isEmpty()) << c.what; // defaults
+            store.setValue("volume", 0.3);
+            EXPECT_EQ(store.value("volume"), QJsonValue(0.3)) << c.what;
+            EXPECT_EQ(store.lastSaveSucceeded(), c.movedAside) << c.what;
+        }
+        const QStringList aside = QDir(dir).entryList({"suite.json.corrupt-*"}, QDir::Files);
+        EXPECT_EQ(aside.size(), c.movedAside ? 1 : 0) << c.what;
+        if (!c.movedAside)
+            EXPECT_EQ(readAll(path), c.bytes) << c.what;
+    }
+}
+
+TEST(FileKeyValueStore, AFileThatBecomesReadableIsReadBeforeTheNextSave)
+{
+    const QString path = suiteFile("later");
+    writeAll(path, "{\"roam\": false}");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    zumbly::testing::NoReadOverride asUser;
+    FileKeyValueStore store(path);
+    store.setValue("volume", 0.3);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    store.setValue("bubbles", false);
+    EXPECT_TRUE(store.lastSaveSucceeded());
+    const QJsonObject saved = QJsonDocument::fromJson(readAll(path)).object();
+    EXPECT_EQ(saved.value("roam"), QJsonValue(false));
+    EXPECT_EQ(saved.value("bubbles"), QJsonValue(false));
+}
+
+// Another program (or a second copy of the settings page) writes the file
+// while we run: its values are read back, announced, and kept by our saves.
+TEST(FileKeyValueStore, ChangesMadeByAnotherProgramAreReloadedAndKept)
+{
+    const QString path = suiteFile("shared");
+    FileKeyValueStore store(path);
+    store.setValue("roam", false);
+    QStringList changed;
+    QObject::connect(&store, &zumbly::KeyValueStore::changed, [&](const QString& key) { changed << key; });
+
+    // Written in place, then replaced atomically, as editors and tools do.
+    writeAll(path, "{\"roam\": false, \"volume\": 0.25}");
+    const QDeadlineTimer deadline(10'000);
+    while (store.value("volume") != QJsonValue(0.25) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(store.value("volume"), QJsonValue(0.25));
+    EXPECT_EQ(changed, QStringList{"volume"});
+
+    QSaveFile replaced(path);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+    replaced.write("{\"roam\": false, \"volume\": 0.25, \"napAfter\": 12}");
+    ASSERT_TRUE(replaced.commit());
+    // A save straight after, before the event loop ran, keeps it too.
+    store.setValue("bubbles", false);
+    const QJsonObject saved = QJsonDocument::fromJson(readAll(path)).object();
+    EXPECT_EQ(saved.value("napAfter"), QJsonValue(12));
+    EXPECT_EQ(saved.value("volume"), QJsonValue(0.25));
+    EXPECT_EQ(saved.value("bubbles"), QJsonValue(false));
+    EXPECT_EQ(store.value("napAfter"), QJsonValue(12));
 }
