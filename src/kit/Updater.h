@@ -108,7 +108,11 @@ private:
     void fetch(const UpdateFeed& feed, quint64 token, const Done& done);
     void fetched(const UpdateFeed& feed, quint64 token, const QByteArray& data, const Done& done);
     void staged(const UpdateFeed& feed, quint64 token, const QString& app, const QString& error, const Done& done);
-    void validate(const QString& staged, const QString& expectedVersion) const;
+    // Throws UpdateError unless the staged bundle carries `identifier`, the
+    // expected version and an intact seal. Reads every file of the bundle,
+    // so it runs on the staging thread.
+    static void validate(const QString& staged, const std::optional<QString>& identifier,
+                         const QString& expectedVersion);
     void failDownload(quint64 token, const QString& message, const Done& done);
     void installOnQuit();
     void showWindow();

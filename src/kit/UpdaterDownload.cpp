@@ -143,11 +143,13 @@ void Updater::fetched(const UpdateFeed& feed, quint64 token, const QByteArray& d
         return failDownload(token, UpdateError::BadSignature, done);
 
     const QString root = stagingRoot();
-    QThreadPool::globalInstance()->start([this, data, root, feed, token, done] {
+    const std::optional<QString> identifier = bundle_ ? bundle_->identifier() : std::nullopt;
+    QThreadPool::globalInstance()->start([this, data, root, identifier, feed, token, done] {
         QString app;
         QString error;
         try {
             app = stage(data, feed.version, root);
+            validate(app, identifier, feed.version);
         } catch (const UpdateError& e) {
             error = e.message();
         } catch (const std::exception& e) {
@@ -164,11 +166,6 @@ void Updater::staged(const UpdateFeed& feed, quint64 token, const QString& app, 
 {
     if (!error.isEmpty())
         return failDownload(token, error, done);
-    try {
-        validate(app, feed.version);
-    } catch (const UpdateError& e) {
-        return failDownload(token, e.message(), done);
-    }
     if (token == downloadToken_) {
         stagedApp_ = app;
         setPhase(Phase::ready(feed));
@@ -209,13 +206,12 @@ QString Updater::stage(const QByteArray& zip, const QString& version, const QStr
     throw UpdateError(UpdateError::NoApp);
 }
 
-void Updater::validate(const QString& staged, const QString& expectedVersion) const
+void Updater::validate(const QString& staged, const std::optional<QString>& identifier, const QString& expectedVersion)
 {
     const std::optional<Bundle> app = Bundle::open(staged);
     if (!app)
         throw UpdateError(UpdateError::Mismatch);
-    const std::optional<QString> mine = bundle_ ? bundle_->identifier() : std::nullopt;
-    if (app->identifier() != mine || app->string(Bundle::ShortVersionKey) != expectedVersion)
+    if (app->identifier() != identifier || app->string(Bundle::ShortVersionKey) != expectedVersion)
         throw UpdateError(UpdateError::Mismatch);
     if (!BundleSeal::verify(staged))
         throw UpdateError(UpdateError::SealDamaged);
