@@ -5,10 +5,13 @@
 #include "platform/LoginItem.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInput.h"
+#include "platform/X11Display.h"
 #include "store/TestRun.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace zumbly {
 
@@ -24,6 +27,11 @@ int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow,
     // window and must work without any display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", TestRun::isAutomatic() ? "offscreen" : "xcb");
+    // Without a display Qt aborts with advice to reinstall; say what is wrong.
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb") && !X11Display::reachable()) {
+        std::fputs("Zumbly needs an X11 display, and none could be opened (is DISPLAY set?).\n", stderr);
+        return 1;
+    }
     // Pixel art wants whole device pixels per point.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

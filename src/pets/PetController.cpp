@@ -211,8 +211,11 @@ void PetController::tick(double dt, double userIdle, QPointF mouse, bool buttons
             say(randomPhrase());
     }
 
+    // One tick adds at most a fast rub's travel: a pointer warped onto the
+    // pet from across the screen is no rubbing.
+    constexpr double kMaxRubPerTick = 60;
     if (!buttonsDown && !mouseIsDown && hitTest(mouse))
-        pettingDistance += std::hypot(mouse.x() - lastMouse.x(), mouse.y() - lastMouse.y());
+        pettingDistance += std::min(kMaxRubPerTick, std::hypot(mouse.x() - lastMouse.x(), mouse.y() - lastMouse.y()));
     pettingDistance = std::max(0.0, pettingDistance - 140 * dt);
     lastMouse = mouse;
     if (pettingDistance > 260) {

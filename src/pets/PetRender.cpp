@@ -4,6 +4,7 @@
 #include "pets/PetController.h"
 
 #include "pets/PetWindow.h"
+#include "platform/EmojiText.h"
 #include "sprites/Overlay.h"
 #include "sprites/PetDefinition.h"
 
@@ -297,6 +298,7 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     // Wraps at words, and inside a word only when it alone is wider than a
     // line: a long word must not push the box past the line width.
     QTextLayout layout(text, font, device);
+    layout.setFormats(EmojiText::colourRuns(text));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

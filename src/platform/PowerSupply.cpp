@@ -16,23 +16,41 @@ QString readText(const QString& path)
     return QString::fromUtf8(f.read(256)).trimmed();
 }
 
-std::optional<qint64> readNumber(const QString& path)
+// An attribute that is absent, a number, or something else ("unknown").
+struct Attribute {
+    bool present = false;
+    std::optional<qint64> number;
+};
+
+Attribute readAttribute(const QString& path)
 {
+    if (!QFile::exists(path))
+        return {};
     bool ok = false;
     const qint64 v = readText(path).toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    return {true, ok ? std::optional<qint64>(v) : std::nullopt};
 }
 
-int levelOf(const QString& dir)
+std::optional<qint64> readNumber(const QString& path) { return readAttribute(path).number; }
+
+// The level from the first source that gives numbers. Without any level
+// attribute it is 0; with only attributes that do not parse there is no
+// reading at all: "unknown" is not 0 %.
+std::optional<int> levelOf(const QString& dir)
 {
-    if (auto capacity = readNumber(dir + "/capacity"))
-        return static_cast<int>(*capacity);
+    const Attribute capacity = readAttribute(dir + "/capacity");
+    if (capacity.number)
+        return static_cast<int>(*capacity.number);
+    bool unparsable = capacity.present;
     for (const char* kind : {"energy", "charge"}) {
-        const auto now = readNumber(dir + "/" + kind + "_now");
-        const auto full = readNumber(dir + "/" + kind + "_full");
-        if (now && full)
-            return static_cast<int>(*now * 100 / std::max<qint64>(*full, 1));
+        const Attribute now = readAttribute(dir + "/" + kind + "_now");
+        const Attribute full = readAttribute(dir + "/" + kind + "_full");
+        if (now.number && full.number)
+            return static_cast<int>(*now.number * 100 / std::max<qint64>(*full.number, 1));
+        unparsable |= (now.present && !now.number) || (full.present && !full.number);
     }
+    if (unparsable)
+        return std::nullopt;
     return 0;
 }
 
@@ -56,8 +74,11 @@ std::optional<BatteryReading> PowerSupply::read(const QString& root)
     }
     if (battery.isEmpty())
         return std::nullopt;
+    const std::optional<int> level = levelOf(battery);
+    if (!level)
+        return std::nullopt;
     BatteryReading reading;
-    reading.level = levelOf(battery);
+    reading.level = *level;
     // "Not charging" is on power with charging held back (charge thresholds).
     const QString status = readText(battery + "/status");
     reading.charging = online || status == QLatin1String("Charging") || status == QLatin1String("Full")

@@ -94,7 +94,7 @@ QImage PixelImage::makeQImage() const
     image.setColorSpace(QColorSpace::SRgb);
     static_assert(sizeof(RGBA) == 4);
     for (int y = 0; y < height_; ++y)
-        std::memcpy(image.scanLine(y), &pixels_[index(0, y)], static_cast<std::size_t>(width_) * 4);
+        std::memcpy(image.scanLine(y), row(y), static_cast<std::size_t>(width_) * 4);
     return image;
 }
 
@@ -148,10 +148,13 @@ std::optional<QRect> PixelImage::opaqueBounds(std::uint8_t threshold) const
 
 PixelImage PixelImage::cropped(const QRect& rect) const
 {
-    Q_ASSERT(QRect(0, 0, width_, height_).contains(rect));
+    // QRect::contains is false for every empty rectangle; a crop with no
+    // columns or rows is fine.
+    Q_ASSERT(rect.x() >= 0 && rect.y() >= 0 && rect.width() >= 0 && rect.height() >= 0
+             && rect.x() + rect.width() <= width_ && rect.y() + rect.height() <= height_);
     PixelImage out(rect.width(), rect.height());
     for (int y = 0; y < out.height_; ++y)
-        std::copy_n(&pixels_[index(rect.x(), rect.y() + y)], out.width_, &out.pixels_[out.index(0, y)]);
+        std::copy_n(row(rect.y() + y) + rect.x(), out.width_, out.row(y));
     return out;
 }
 
@@ -311,7 +314,7 @@ PixelImage PixelImage::outlined() const
 
     PixelImage padded(width_ + 2, height_ + 2);
     for (int y = 0; y < height_; ++y)
-        std::copy_n(&pixels_[index(0, y)], width_, &padded.pixels_[padded.index(1, y + 1)]);
+        std::copy_n(row(y), width_, padded.row(y + 1) + 1);
     PixelImage out = padded;
     const auto counts = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < padded.width_ && y < padded.height_ && padded.pixel(x, y).a != 0;

@@ -80,6 +80,10 @@ public:
     PixelImage outlined() const;
 
 private:
+    // Row y as a pointer: valid (and never dereferenced for no columns) also
+    // when the image has no pixels, where indexing the vector is not.
+    const RGBA* row(int y) const { return pixels_.data() + index(0, y); }
+    RGBA* row(int y) { return pixels_.data() + index(0, y); }
     std::size_t index(int x, int y) const
     {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);

@@ -440,6 +440,21 @@ TEST_F(Petting, RubbingMakesThePetHappy)
     }
 }
 
+// The pointer jumps (a warp, a second screen, a tablet pen coming down):
+// hundreds of points in one tick are not one rub.
+TEST_F(Petting, APointerJumpingOntoThePetIsNoRubbing)
+{
+    PetController& p = makeIdle();
+    p.stateDuration = 100;
+    p.lastMouse = QPointF(230, 40);
+    p.tick(0.01, 0, QPointF(640, 40), false);
+    EXPECT_EQ(p.state, PetState::idle);
+    p.tick(0.01, 0, QPointF(200, 40), false); // away again: off the pet, nothing counts
+    p.tick(0.01, 0, QPointF(650, 40), false);
+    EXPECT_EQ(p.state, PetState::idle);
+    EXPECT_LE(p.pettingDistance, 120);
+}
+
 TEST_F(Petting, ContinuedRubbingKeepsAHappyPetHappy)
 {
     PetController& p = makeIdle();

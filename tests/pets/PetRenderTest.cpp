@@ -268,6 +268,28 @@ TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
     EXPECT_GT(box.right, 130 + 12);
 }
 
+// "All charged up! ⚡️": the text font has a black-and-white ⚡, which Qt
+// would take over the colour one; an emoji, by its selector or by default,
+// must come in colour.
+TEST_F(BubbleDrawing, EmojiAreDrawnInColour)
+{
+    PetController& p = makeIdle();
+    // Far from the ink's brown and from white: a colour glyph.
+    const auto colourful = [](QRgb c) {
+        return qAlpha(c) == 255 && std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 90;
+    };
+    const QString texts[] = {QString::fromUtf8("All charged up! \u26A1\uFE0F"), QString::fromUtf8("Zap \u26A1")};
+    for (const QString& text : texts) {
+        p.say(text);
+        p.time += 1; // faded in
+        EXPECT_FALSE(boxOf(draw(p), colourful, 150).empty()) << text.toStdString();
+    }
+    // Asking for text presentation keeps the ink.
+    p.say(QString::fromUtf8("All charged up! \u26A1\uFE0E"));
+    p.time += 1;
+    EXPECT_TRUE(boxOf(draw(p), colourful, 150).empty());
+}
+
 TEST_F(BubbleDrawing, FadesOutAndIsGoneAtItsEnd)
 {
     PetController& p = makeIdle();

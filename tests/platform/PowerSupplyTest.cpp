@@ -80,6 +80,14 @@ const Case kCases[] = {
              {{"BAT0", {{"type", "Battery"}, {"charge_now", "3"}, {"charge_full", "0"}}}}, BatteryReading{300, false}},
         Case{"no level at all reads as 0", {{"BAT0", {{"type", "Battery"}, {"status", "Discharging"}}}},
              BatteryReading{0, false}},
+        // The kernel says "unknown" when the gauge has no answer: that is no
+        // reading, not an empty battery.
+        Case{"a capacity that does not parse", {{"BAT0", {{"type", "Battery"}, {"capacity", "unknown"}}}}, std::nullopt},
+        Case{"counters that do not parse",
+             {{"BAT0", {{"type", "Battery"}, {"energy_now", "unknown"}, {"energy_full", "5000"}}}}, std::nullopt},
+        Case{"counters stand in for a capacity that does not parse",
+             {{"BAT0", {{"type", "Battery"}, {"capacity", "unknown"}, {"charge_now", "1"}, {"charge_full", "4"}}}},
+             BatteryReading{25, false}},
         Case{"above 100 is kept", {{"BAT0", {{"type", "Battery"}, {"capacity", "103"}, {"status", "Full"}}}},
              BatteryReading{103, true}},
 };

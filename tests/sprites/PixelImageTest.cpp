@@ -121,3 +121,30 @@ TEST(PixelImage, WritePngIntoAMissingFolderThrowsAndLeavesNothing)
     EXPECT_THROW(PixelImage::writePNG(PixelImage(2, 2, red).makeQImage(), path), zumbly::FileWriteError);
     EXPECT_FALSE(QFile::exists(path));
 }
+
+// An image with no pixels has no first pixel either: every operation must
+// get by without indexing one.
+TEST(PixelImage, EveryOperationTakesImagesWithoutPixels)
+{
+    for (const QSize size : {QSize(0, 0), QSize(0, 3), QSize(3, 0)}) {
+        const int w = size.width(), h = size.height();
+        const PixelImage empty(w, h);
+        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+
+        const PixelImage outlined = empty.outlined();
+        EXPECT_EQ(outlined, PixelImage(w + 2, h + 2)) << what;
+        EXPECT_EQ(empty.cropped(QRect(0, 0, w, h)), empty) << what;
+        EXPECT_EQ(empty.scaled(2), PixelImage(2 * w, 2 * h)) << what;
+        EXPECT_EQ(empty.areaDownsampled(4, 2), PixelImage(4, 2)) << what;
+        EXPECT_EQ(empty.opaqueBounds(0), std::nullopt) << what;
+        PixelImage cleaned = empty;
+        cleaned.thresholdAlpha(110);
+        cleaned.enhance(1.3, 1.12);
+        cleaned.quantize(14);
+        cleaned.removeSpecks();
+        EXPECT_EQ(cleaned, empty) << what;
+        EXPECT_EQ(PixelImage::fromQImage(QImage(w, h, QImage::Format_RGBA8888)), PixelImage()) << what;
+    }
+    // A crop with no columns out of a real image.
+    EXPECT_EQ(PixelImage(4, 4, red).cropped(QRect(4, 1, 0, 2)), PixelImage(0, 2));
+}
