@@ -4,6 +4,8 @@
 #include "sprites/PhotoPetMaker.h"
 #include "sprites/PixelImage.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -19,6 +21,11 @@ constexpr int kPngScale = 10;
 
 int run(const QString& imagePath, const QString& outPath)
 {
+    // A short run through a few photo-sized buffers: keep freed memory for
+    // the next one instead of handing each back to the kernel, whose page
+    // faults cost more than the work on them.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     std::string failure;
     PixelImage sprite;
     {

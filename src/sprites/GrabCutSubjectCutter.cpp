@@ -23,6 +23,8 @@ constexpr int kIterations = 3;
 constexpr std::uint64_t kSeed = 3;
 // Colours the border is summarised by.
 constexpr int kBorderColours = 6;
+// Colours the middle of the photo is summarised by.
+constexpr int kMiddleColours = 4;
 // Inside the edge, only colours this close to the border's (as a share of
 // the cut between subject and background) start as background.
 constexpr double kLikeBorder = 0.5;
@@ -36,6 +38,18 @@ constexpr double kSurfaceShare = 0.3;
 // A photo with fewer strong edges than this share of its pixels is flat.
 constexpr double kMinEdgeShare = 0.004;
 constexpr float kStrongEdge = 48.0f;
+// In the close-up reading, a border colour this far (Lab units) from every
+// colour of the photo's middle is background.
+constexpr float kUnlikeMiddle = 15.0f;
+// The close-up reading's subject must not be most of the photo or of its
+// edge, must stand apart in colour from what remains, and must score this
+// much better than the usual reading's.
+constexpr double kMaxCloseUp = 0.75;
+constexpr double kMinCloseUpSeparation = 0.7;
+constexpr double kMaxCloseUpBorder = 0.4;
+constexpr double kClearlyBetter = 1.3;
+// Below this, the cut-out's colours are those of its surroundings.
+constexpr double kMinSeparation = 0.25;
 // The subject must cover a sensible share of the photo.
 constexpr double kMinKept = 0.005;
 constexpr double kMaxKept = 0.92;
@@ -56,6 +70,35 @@ bool isFlat(const cv::Mat& bgr)
     cv::magnitude(dx, dy, magnitude);
     const int strong = cv::countNonZero(magnitude > kStrongEdge);
     return strong < kMinEdgeShare * double(gray.total());
+}
+
+// CIE L*a*b* (D65) of 8-bit sRGB. OpenCV's own conversion builds its tables
+// with software floating point on first use, which costs more than the whole
+// cut-out at this size.
+cv::Mat toLab(const cv::Mat& bgr)
+{
+    static const std::array<float, 256> linear = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            t[std::size_t(i)] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    const auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+    cv::Mat lab(bgr.size(), CV_32FC3);
+    for (int y = 0; y < bgr.rows; ++y) {
+        const cv::Vec3b* in = bgr.ptr<cv::Vec3b>(y);
+        cv::Vec3f* out = lab.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < bgr.cols; ++x) {
+            const float b = linear[in[x][0]], g = linear[in[x][1]], r = linear[in[x][2]];
+            const float fx = f((0.4124f * r + 0.3576f * g + 0.1805f * b) / 0.95047f);
+            const float fy = f(0.2126f * r + 0.7152f * g + 0.0722f * b);
+            const float fz = f((0.0193f * r + 0.1192f * g + 0.9505f * b) / 1.08883f);
+            out[x] = cv::Vec3f(116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz));
+        }
+    }
+    return lab;
 }
 
 // Keeps the largest region and any other at least a third its size;
@@ -90,90 +133,214 @@ cv::Mat fillHoles(const cv::Mat& mask)
     return mask | enclosed;
 }
 
-
-// How far each pixel's colour lies from the photo's background, as told by
-// its border. Border colours found mostly in the lower half do not count: a
-// subject often runs off the bottom and lower sides (a body, a pet close up).
-// A mild centre bias breaks ties toward where photographers put subjects.
-cv::Mat contrastMap(const cv::Mat& bgr, int band)
+std::vector<cv::Vec3f> clusterColours(const std::vector<cv::Vec3f>& samples, int k, cv::Mat& labels)
 {
-    cv::Mat lab;
-    bgr.convertTo(lab, CV_32F, 1.0 / 255.0);
-    cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
-    cv::cvtColor(lab, lab, cv::COLOR_BGR2Lab);
+    cv::Mat data(int(samples.size()), 3, CV_32F, const_cast<cv::Vec3f*>(samples.data()));
+    cv::Mat centres;
+    cv::theRNG().state = kSeed;
+    cv::kmeans(data, k, labels, cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1,
+               cv::KMEANS_PP_CENTERS, centres);
+    std::vector<cv::Vec3f> out;
+    for (int i = 0; i < centres.rows; ++i)
+        out.push_back(centres.at<cv::Vec3f>(i));
+    return out;
+}
 
+float distanceTo(const cv::Vec3f& c, const std::vector<cv::Vec3f>& set)
+{
+    float nearest = std::numeric_limits<float>::max();
+    for (const cv::Vec3f& s : set)
+        nearest = std::min(nearest, float(cv::norm(c - s)));
+    return nearest;
+}
+
+// What the photo's edge tells about its background, read three ways; each
+// reading is a set of background colours.
+struct BorderReadings {
+    // Border colours found mostly in the lower half do not count: a subject
+    // often runs off the bottom and lower sides (a body, a pet close up),
+    // unless they run along both lower sides (a table, a floor).
+    std::vector<cv::Vec3f> upper;
+    // Every border colour.
+    std::vector<cv::Vec3f> all;
+    // Only border colours unlike the middle of the photo: a subject close up
+    // runs off several sides, and its colours fill the middle.
+    std::vector<cv::Vec3f> unlikeMiddle;
+};
+
+BorderReadings readBorder(const cv::Mat& lab, int band)
+{
     const int w = lab.cols, h = lab.rows;
-    std::vector<cv::Vec3f> samples;
+    std::vector<cv::Vec3f> samples, middle;
     // Where each sample lies: 0 upper half, 1 lower left side, 2 lower right
     // side, 3 the rest of the bottom.
     std::vector<int> place;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
+            const double dx = (x - 0.5 * w) / (0.2 * w), dy = (y - 0.5 * h) / (0.2 * h);
+            if (dx * dx + dy * dy <= 1.0)
+                middle.push_back(lab.at<cv::Vec3f>(y, x));
             if (!(y < band || x < band || x >= w - band || y >= h - band))
                 continue;
             samples.push_back(lab.at<cv::Vec3f>(y, x));
             place.push_back(y < h / 2 ? 0 : x < band ? 1 : x >= w - band ? 2 : 3);
         }
-    cv::Mat data(int(samples.size()), 3, CV_32F, samples.data());
-    cv::Mat labels, centres;
-    cv::theRNG().state = kSeed;
-    cv::kmeans(data, kBorderColours, labels,
-               cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1, cv::KMEANS_PP_CENTERS,
-               centres);
-    std::vector<std::array<int, 4>> count(kBorderColours, {0, 0, 0, 0});
+    cv::Mat labels, middleLabels;
+    const std::vector<cv::Vec3f> centres = clusterColours(samples, kBorderColours, labels);
+    const std::vector<cv::Vec3f> middleColours = clusterColours(middle, kMiddleColours, middleLabels);
+    std::vector<std::array<int, 4>> count(centres.size(), {0, 0, 0, 0});
     for (int i = 0; i < labels.rows; ++i)
         ++count[std::size_t(labels.at<int>(i))][std::size_t(place[std::size_t(i)])];
-    // A colour along both lower sides is a surface the subject stands on
-    // (a table, a floor): background after all.
     const double lowerSide = double(band) * (h - h / 2);
-    std::vector<cv::Vec3f> background;
-    for (int k = 0; k < kBorderColours; ++k) {
-        const std::array<int, 4>& c = count[std::size_t(k)];
+    BorderReadings r;
+    for (std::size_t k = 0; k < centres.size(); ++k) {
+        const std::array<int, 4>& c = count[k];
         const int total = c[0] + c[1] + c[2] + c[3];
+        if (total == 0)
+            continue;
         const bool surface = c[1] >= kSurfaceShare * lowerSide && c[2] >= kSurfaceShare * lowerSide;
-        if (total > 0 && (c[0] >= kUpperShare * total || surface))
-            background.push_back(centres.at<cv::Vec3f>(k));
+        r.all.push_back(centres[k]);
+        if (c[0] >= kUpperShare * total || surface)
+            r.upper.push_back(centres[k]);
+        if (distanceTo(centres[k], middleColours) > kUnlikeMiddle)
+            r.unlikeMiddle.push_back(centres[k]);
     }
-    if (background.empty())
-        background.push_back(cv::Vec3f(centres.at<cv::Vec3f>(0)));
+    return r;
+}
 
+// How far each pixel's colour lies from the background colours. A mild
+// centre bias breaks ties toward where photographers put subjects.
+cv::Mat contrastMap(const cv::Mat& lab, const std::vector<cv::Vec3f>& background)
+{
+    const int w = lab.cols, h = lab.rows;
     cv::Mat contrast(lab.size(), CV_32F);
     const double sx = 0.45 * w, sy = 0.45 * h;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const cv::Vec3f c = lab.at<cv::Vec3f>(y, x);
-            float nearest = std::numeric_limits<float>::max();
-            for (const cv::Vec3f& b : background)
-                nearest = std::min(nearest, float(cv::norm(c - b)));
             const double dx = (x - 0.5 * w) / sx, dy = (y - 0.5 * h) / sy;
-            contrast.at<float>(y, x) = nearest * float(0.5 + 0.5 * std::exp(-0.5 * (dx * dx + dy * dy)));
+            contrast.at<float>(y, x)
+                = distanceTo(lab.at<cv::Vec3f>(y, x), background) * float(0.5 + 0.5 * std::exp(-0.5 * (dx * dx + dy * dy)));
         }
     return contrast;
 }
 
-// GrabCut's starting labels: pixels standing out from the border colours are
-// probably subject, the most striking of them surely; the rest probably
+// GrabCut's starting labels: pixels standing out from the background colours
+// are probably subject, the most striking of them surely; the rest probably
 // background, and border pixels that look like background surely so.
-cv::Mat seedMask(const cv::Mat& bgr, int band)
+cv::Mat seedMask(const cv::Mat& contrast, int band)
 {
-    cv::Mat contrast = contrastMap(bgr, band);
     double top = 0;
     cv::minMaxLoc(contrast, nullptr, &top);
     cv::Mat scaled;
     contrast.convertTo(scaled, CV_8U, top > 0 ? 255.0 / top : 0.0);
     cv::Mat standsOut;
     const double cut = cv::threshold(scaled, standsOut, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::Mat mask(bgr.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+    cv::Mat mask(contrast.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
     const int ring = band * 3;
-    cv::Mat inner(bgr.size(), CV_8U, cv::Scalar(0));
-    inner(cv::Rect(ring, ring, bgr.cols - 2 * ring, bgr.rows - 2 * ring)).setTo(255);
+    cv::Mat inner(contrast.size(), CV_8U, cv::Scalar(0));
+    inner(cv::Rect(ring, ring, contrast.cols - 2 * ring, contrast.rows - 2 * ring)).setTo(255);
     mask.setTo(cv::GC_PR_FGD, standsOut | (inner & (scaled > cut * kLikeBorder)));
     mask.setTo(cv::GC_FGD, scaled > std::max(cut * 1.6, 160.0));
-    cv::Mat edge(bgr.size(), CV_8U, cv::Scalar(255));
-    edge(cv::Rect(band, band, bgr.cols - 2 * band, bgr.rows - 2 * band)).setTo(0);
+    cv::Mat edge(contrast.size(), CV_8U, cv::Scalar(255));
+    edge(cv::Rect(band, band, contrast.cols - 2 * band, contrast.rows - 2 * band)).setTo(0);
     mask.setTo(cv::GC_BGD, edge & (scaled <= cut));
     return mask;
 }
+
+// GrabCut from `seeds`, cleaned up: the subject's main regions, holes filled.
+cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds)
+{
+    cv::Mat bgModel, fgModel;
+    try {
+        // GrabCut seeds its colour models from OpenCV's per-thread random
+        // generator: fix it so a photo always gives the same sprite.
+        cv::theRNG().state = kSeed;
+        cv::grabCut(bgr, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
+    } catch (const cv::Exception&) {
+        return cv::Mat::zeros(bgr.size(), CV_8U);
+    }
+    cv::Mat subject = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
+    const cv::Mat round3 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
+    cv::morphologyEx(subject, subject, cv::MORPH_OPEN, round3);
+    cv::morphologyEx(subject, subject, cv::MORPH_CLOSE, round3);
+    return fillHoles(keepMainRegions(subject));
+}
+
+// What a candidate cut-out is judged by.
+struct Judgement {
+    double kept = 0;       // share of the photo
+    double separation = 0; // how little the colours inside and outside overlap, 0..1
+    double edge = 0;       // gradient along the outline against the photo's mean
+    double border = 0;     // share of the ring along the photo's edge covered
+    // Distinct from its surroundings, outlined by the photo's own edges, and
+    // the larger the better: a whole object beats its most striking part.
+    double score() const { return separation * edge * std::cbrt(kept); }
+};
+
+int colourBin(const cv::Vec3f& c)
+{
+    const auto bin = [](float v, float lo, float step) { return std::clamp(int((v - lo) / step), 0, 7); };
+    return bin(c[0], 0.0f, 12.5f) * 64 + bin(c[1], -48.0f, 12.0f) * 8 + bin(c[2], -48.0f, 12.0f);
+}
+
+// Measures a candidate against the photo: its colour bins, the gradient of
+// its lightness, and the width of the ring along its edge.
+struct Judge {
+    cv::Mat bins;
+    cv::Mat gradient;
+    double meanGradient = 0;
+    int ring = 0;
+
+    Judge(const cv::Mat& lab, int band) : ring(2 * band)
+    {
+        bins.create(lab.size(), CV_16S);
+        for (int y = 0; y < lab.rows; ++y)
+            for (int x = 0; x < lab.cols; ++x)
+                bins.at<short>(y, x) = short(colourBin(lab.at<cv::Vec3f>(y, x)));
+        cv::Mat lightness, dx, dy;
+        cv::extractChannel(lab, lightness, 0);
+        cv::Sobel(lightness, dx, CV_32F, 1, 0);
+        cv::Sobel(lightness, dy, CV_32F, 0, 1);
+        cv::magnitude(dx, dy, gradient);
+        meanGradient = std::max(1e-6, cv::mean(gradient)[0]);
+    }
+
+    Judgement operator()(const cv::Mat& mask) const
+    {
+        Judgement j;
+        const int w = mask.cols, h = mask.rows;
+        std::vector<double> in(512, 0.0), out(512, 0.0);
+        double nIn = 0, edgeSum = 0, edgeN = 0, ringIn = 0, ringN = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool m = mask.at<uchar>(y, x) != 0;
+                (m ? in : out)[std::size_t(bins.at<short>(y, x))] += 1;
+                nIn += m;
+                if (x < ring || y < ring || x >= w - ring || y >= h - ring) {
+                    ringN += 1;
+                    ringIn += m;
+                }
+                if (m && x > 0 && y > 0 && x < w - 1 && y < h - 1
+                    && (!mask.at<uchar>(y, x - 1) || !mask.at<uchar>(y, x + 1) || !mask.at<uchar>(y - 1, x)
+                        || !mask.at<uchar>(y + 1, x))) {
+                    edgeSum += gradient.at<float>(y, x);
+                    edgeN += 1;
+                }
+            }
+        const double nOut = double(w) * h - nIn;
+        j.kept = nIn / (double(w) * h);
+        if (nIn == 0 || nOut == 0)
+            return j;
+        double overlap = 0;
+        for (std::size_t i = 0; i < in.size(); ++i)
+            overlap += std::min(in[i] / nIn, out[i] / nOut);
+        j.separation = 1 - overlap;
+        j.edge = edgeN > 0 ? edgeSum / edgeN / meanGradient : 0;
+        j.border = ringIn / ringN;
+        return j;
+    }
+};
+
 } // namespace
 
 std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
@@ -194,25 +361,30 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     const int band = std::max(2, int(std::round(kBorderBand * std::max(bgr.cols, bgr.rows))));
     if (bgr.cols <= 6 * band + 2 || bgr.rows <= 6 * band + 2)
         return std::nullopt;
-    cv::Mat mask = seedMask(bgr, band);
-    cv::Mat bgModel, fgModel;
-    try {
-        // GrabCut seeds its colour models from OpenCV's per-thread random
-        // generator: fix it so a photo always gives the same sprite.
-        cv::theRNG().state = kSeed;
-        cv::grabCut(bgr, mask, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
-    } catch (const cv::Exception&) {
-        return std::nullopt;
+
+    cv::Mat lab = toLab(bgr);
+    cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
+    const BorderReadings readings = readBorder(lab, band);
+    const Judge judge(lab, band);
+
+    // The usual reading first; the close-up reading replaces it only when
+    // its subject is plausible (not most of the photo or of its edge, apart
+    // in colour from what remains) and clearly better.
+    cv::Mat subject = segment(bgr, seedMask(contrastMap(lab, readings.upper), band));
+    Judgement chosen = judge(subject);
+    if (!readings.unlikeMiddle.empty() && readings.unlikeMiddle.size() < readings.all.size()
+        && readings.unlikeMiddle != readings.upper) {
+        cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band));
+        const Judgement j = judge(closeUp);
+        if (j.kept <= kMaxCloseUp && j.border <= kMaxCloseUpBorder && j.separation >= kMinCloseUpSeparation
+            && j.score() > kClearlyBetter * chosen.score()) {
+            subject = closeUp;
+            chosen = j;
+        }
     }
-    cv::Mat subject = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
-
-    const cv::Mat round3 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
-    cv::morphologyEx(subject, subject, cv::MORPH_OPEN, round3);
-    cv::morphologyEx(subject, subject, cv::MORPH_CLOSE, round3);
-    subject = fillHoles(keepMainRegions(subject));
-
-    const double kept = double(cv::countNonZero(subject)) / double(subject.total());
-    if (kept < kMinKept || kept > kMaxKept)
+    // A textured surface (a brick wall, gravel) gives a cut-out whose colours
+    // are those of everything around it.
+    if (chosen.kept < kMinKept || chosen.kept > kMaxKept || chosen.separation < kMinSeparation)
         return std::nullopt;
 
     // Back to the photo's size; the soft edge becomes partial alpha.
