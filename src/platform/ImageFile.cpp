@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -106,20 +107,21 @@ bool isCompleteJpeg(const uchar* data, qint64 size)
     return false;
 }
 
-bool looksLikeHeif(QFile& file)
+bool looksLikeHeif(QIODevice& device)
 {
-    const QByteArray head = file.peek(64);
+    const QByteArray head = device.peek(64);
     return head.size() >= 12
         && heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size())) == heif_filetype_yes_supported;
 }
 
-QImage readHeif(const QString& path, int maxSide)
+// `read` fills the context from a file or from memory.
+QImage readHeif(const std::function<heif_error(heif_context*)>& read, int maxSide)
 {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
     if (!ctx)
         return {};
     heif_context_set_maximum_image_size_limit(ctx.get(), kMaxHeifSide + 1); // refuses sides >= the limit
-    if (heif_context_read_from_file(ctx.get(), QFile::encodeName(path).constData(), nullptr).code != heif_error_Ok)
+    if (read(ctx.get()).code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok)
@@ -154,28 +156,13 @@ QImage readHeif(const QString& path, int maxSide)
     return finish(image, maxSide);
 }
 
-} // namespace
-
-QImage readPhoto(const QString& path, int maxSide)
+// Any format but HEIF, from `device`, whose whole content is `data`.
+QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide)
 {
-    if (!QFileInfo(path).isFile())
+    if (!isCompleteJpeg(data, size))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (looksLikeHeif(file)) {
-        file.close();
-        return readHeif(path, maxSide);
-    }
 
-    if (const uchar* mapped = file.map(0, file.size())) {
-        const bool complete = isCompleteJpeg(mapped, file.size());
-        file.unmap(const_cast<uchar*>(mapped));
-        if (!complete)
-            return {};
-    }
-
-    QImageReader reader(&file);
+    QImageReader reader(&device);
     // The content decides, never the file's name.
     reader.setDecideFormatFromContent(true);
     if (!isPhotoFormat(reader.format()))
@@ -196,6 +183,45 @@ QImage readPhoto(const QString& path, int maxSide)
         return {};
     return finish(image, maxSide);
 }
+
+} // namespace
+
+QImage readPhoto(const QString& path, int maxSide)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (looksLikeHeif(file)) {
+        file.close();
+        const QByteArray name = QFile::encodeName(path);
+        return readHeif([&](heif_context* ctx) { return heif_context_read_from_file(ctx, name.constData(), nullptr); }, maxSide);
+    }
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped) {
+        // Nothing to map (an empty file) or no mapping possible: the decoder judges it.
+        return readRaster(file, nullptr, 0, maxSide);
+    }
+    QImage image = readRaster(file, mapped, file.size(), maxSide);
+    file.unmap(const_cast<uchar*>(mapped));
+    return image;
+}
+
+QImage readPhotoData(const QByteArray& bytes, int maxSide)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (looksLikeHeif(buffer)) {
+        return readHeif([&](heif_context* ctx) {
+            return heif_context_read_from_memory_without_copy(ctx, bytes.constData(), std::size_t(bytes.size()), nullptr);
+        }, maxSide);
+    }
+    return readRaster(buffer, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), maxSide);
+}
+
+QImage fitPhoto(const QImage& image, int maxSide) { return finish(image, maxSide); }
 
 bool writePng(const QImage& image, const QString& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Reading photos and writing PNG files.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -15,6 +16,10 @@ inline constexpr long long kMaxPhotoPixels = 120'000'000;
 // Format_RGBA8888 (straight alpha). A null image when the file is missing,
 // not a readable image, damaged, or too large.
 QImage readPhoto(const QString& path, int maxSide);
+// The same for the bytes of an image file (a pasted or dropped image).
+QImage readPhotoData(const QByteArray& bytes, int maxSide);
+// An image already decoded, brought to the form readPhoto gives.
+QImage fitPhoto(const QImage& image, int maxSide);
 
 // Writes `image` as a PNG file, atomically: on failure a file already at
 // `path` stays as it was and nothing new is left behind.

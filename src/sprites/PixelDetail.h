@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace zumbly {
 
@@ -16,6 +17,14 @@ public:
 
     // In the order they are offered.
     static constexpr std::array<PixelDetail, 3> allCases() { return {chunky, classic, detailed}; }
+    // The level whose value is exactly `value`.
+    static constexpr std::optional<PixelDetail> fromValue(int value)
+    {
+        for (const PixelDetail d : allCases())
+            if (d.maxSide() == value)
+                return d;
+        return std::nullopt;
+    }
 
     constexpr int maxSide() const { return value_; }
     QString label() const
@@ -27,6 +36,19 @@ public:
             return QStringLiteral("Classic");
         case detailed:
             return QStringLiteral("Detailed");
+        }
+        return {};
+    }
+    // Shown beside the picker's heading.
+    QString hint() const
+    {
+        switch (value_) {
+        case chunky:
+            return QStringLiteral("big, bold pixels");
+        case classic:
+            return QStringLiteral("crisp retro sprite");
+        case detailed:
+            return QStringLiteral("more detail, smaller pixels");
         }
         return {};
     }

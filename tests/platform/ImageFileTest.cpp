@@ -179,6 +179,37 @@ TEST(ImageFile, BrokenOrHostileFilesReadAsNothing)
         EXPECT_TRUE(ImageFile::readPhoto(path, 1024).isNull()) << path.toStdString();
 }
 
+// Pasted and dropped image data goes through the same reader as files:
+// the same pixels, the same refusals.
+TEST(ImageFile, DataReadsAsTheFileWould)
+{
+    QImage wide(1600, 400, QImage::Format_RGB32);
+    wide.fill(QColor(200, 100, 50));
+    const QString paths[] = {
+        fixturePath("fixtures/oriented.jpg"),
+        fixturePath("fixtures/halves.heic"),
+        saved(wide, "wide.png", "png"),
+        fixturePath("fixtures/not-an-image.png"),
+        fixturePath("fixtures/truncated.jpg"),
+        fixturePath("fixtures/huge-header.png"),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ImageFile::readPhotoData(file.readAll(), 1024), ImageFile::readPhoto(path, 1024));
+    }
+    EXPECT_TRUE(ImageFile::readPhotoData({}, 1024).isNull());
+
+    // An image decoded elsewhere is brought to the same form.
+    QImage decoded(2048, 1024, QImage::Format_RGB32);
+    decoded.fill(QColor(10, 20, 30));
+    const QImage fitted = ImageFile::fitPhoto(decoded, 1024);
+    EXPECT_EQ(fitted.size(), QSize(1024, 512));
+    EXPECT_EQ(fitted.format(), QImage::Format_RGBA8888);
+    EXPECT_EQ(fitted.pixelColor(5, 5), QColor(10, 20, 30));
+}
+
 TEST(ImageFile, WritePngReplacesWholeOrNotAtAll)
 {
     const QString path = testRoot() + "/out.png";
