@@ -5,6 +5,10 @@
 #include "sprites/PixelImage.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 #include <cstdio>
 #include <exception>
@@ -17,15 +21,32 @@ namespace {
 constexpr int kClassicSide = 34;
 constexpr int kPngScale = 10;
 
+// A short run through a few photo-sized buffers (about 10 MB at a time for
+// a 12-megapixel photo). Freed memory is kept for the next buffer instead of
+// going back to the kernel, and the heap it comes from asks for 2 MB pages:
+// the kernel's page faults, one per 4 KB page touched, cost more than the
+// work done in those buffers.
+void prepareHeap()
+{
+    constexpr std::size_t kHeap = 48u << 20;
+    constexpr std::uintptr_t kHuge = 2u << 20;
+    mallopt(M_MMAP_THRESHOLD, int(kHeap * 4));
+    mallopt(M_TRIM_THRESHOLD, int(kHeap * 4));
+    void* block = std::malloc(kHeap);
+    if (!block)
+        return;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(block) + kHeap) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::free(block);
+}
+
 } // namespace
 
 int run(const QString& imagePath, const QString& outPath)
 {
-    // A short run through a few photo-sized buffers: keep freed memory for
-    // the next one instead of handing each back to the kernel, whose page
-    // faults cost more than the work on them.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    prepareHeap();
     std::string failure;
     PixelImage sprite;
     {

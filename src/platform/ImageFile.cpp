@@ -7,28 +7,43 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <libheif/heif.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <memory>
 
 namespace zumbly::ImageFile {
 
 namespace {
 
-// Photos are raster images. Other formats Qt may have plugins for are
-// refused: the SVG reader, for one, needs fonts and so an application
-// object, which the command-line photo mode does not have.
-bool isPhotoFormat(const QByteArray& format)
+// Photos are raster images, known by their first bytes; other formats Qt
+// may have plugins for are refused: the SVG reader, for one, needs fonts and
+// so an application object, which the command-line photo mode does not have.
+// Naming the format also spares loading every image plugin (and the
+// libraries behind them) to ask each whether it knows the file.
+QByteArray photoFormat(const QByteArray& head)
 {
-    static const QByteArray kFormats[] = {"jpeg", "png", "webp", "tiff", "bmp", "gif"};
-    return std::find(std::begin(kFormats), std::end(kFormats), format) != std::end(kFormats);
+    const auto starts = [&head](const char* magic, int length, int at = 0) {
+        return head.size() >= at + length && std::memcmp(head.constData() + at, magic, std::size_t(length)) == 0;
+    };
+    if (starts("\xFF\xD8\xFF", 3))
+        return "jpeg";
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return "png";
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return "gif";
+    if (starts("BM", 2))
+        return "bmp";
+    if (starts("RIFF", 4) && starts("WEBP", 4, 8))
+        return "webp";
+    if (starts("II*\0", 4) || starts("MM\0*", 4))
+        return "tiff";
+    return {};
 }
 
 // The longest side libheif may decode: a square of the pixel budget. The
@@ -162,11 +177,12 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
     if (!isCompleteJpeg(data, size))
         return {};
 
-    QImageReader reader(&device);
     // The content decides, never the file's name.
-    reader.setDecideFormatFromContent(true);
-    if (!isPhotoFormat(reader.format()))
+    const QByteArray format = photoFormat(device.peek(12));
+    if (format.isEmpty())
         return {};
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // Large enough for any photo we accept, small enough that a damaged
     // header cannot make Qt allocate gigabytes.
@@ -227,12 +243,24 @@ bool writePng(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    // Encode in memory first: the encoder does not report failed writes.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "png").write(image))
+    // Encoded in memory first, so a failed write is seen. libpng directly:
+    // Qt's writer asks every image plugin whether it writes PNG, loading
+    // each and the libraries behind it, which costs a one-shot --photo run
+    // more than the encoding.
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(rgba.width());
+    png.height = png_uint_32(rgba.height());
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    const png_int_32 stride = png_int_32(rgba.bytesPerLine()); // in 8-bit components
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.constBits(), stride, nullptr))
         return false;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.constBits(), stride, nullptr))
+        return false;
+    bytes.truncate(qsizetype(size));
     return AtomicFile::write(path, bytes);
 }
 

@@ -345,6 +345,10 @@ struct Judge {
 
 std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
 {
+    // The working copy is small: starting OpenCV's worker threads (a dozen)
+    // costs more than they save, most of all in a one-shot --photo run.
+    static const bool sequential = (cv::setNumThreads(0), true);
+    (void)sequential;
     if (photo.isNull() || photo.width() < 4 || photo.height() < 4)
         return std::nullopt;
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
