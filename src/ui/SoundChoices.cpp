@@ -9,7 +9,7 @@ namespace zumbly {
 std::vector<SoundChoice> soundChoices(const QStringList& files, const QString& value)
 {
     const QString none = QStringLiteral("none");
-    const SoundChoice divider{{}, {}, true};
+    const SoundChoice divider{{}, {}, true, false};
     std::vector<SoundChoice> out{{Sound::label(none), none}, divider};
     for (const QString& name : Sound::systemNames())
         out.push_back({name, QStringLiteral("system:") + name});
@@ -25,7 +25,7 @@ std::vector<SoundChoice> soundChoices(const QStringList& files, const QString& v
     if (!listed) {
         const QString name = Sound::label(value);
         out.push_back(divider);
-        out.push_back({(name.isEmpty() ? QStringLiteral("Unknown") : name) + QStringLiteral(" (missing)"), value});
+        out.push_back({(name.isEmpty() ? QStringLiteral("Unknown") : name) + QStringLiteral(" (missing)"), value, false, true});
     }
     return out;
 }

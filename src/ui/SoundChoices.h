@@ -12,6 +12,7 @@ struct SoundChoice {
     QString title;
     QString value;
     bool divider = false;
+    bool missing = false; // the value shown is on none of the lists
 };
 
 // "None", a divider, the system sounds, and the added files after another

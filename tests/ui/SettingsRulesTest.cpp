@@ -92,6 +92,7 @@ TEST(SoundChoices, NoneThenSystemSoundsThenAddedFiles)
     const auto withFiles = zumbly::soundChoices({"a.b.wav", "meow.m4a"}, "file:meow.m4a");
     EXPECT_EQ(titles(withFiles), (expected + QStringList{"--", "a.b", "meow"}));
     EXPECT_EQ(withFiles.back().value, "file:meow.m4a");
+    EXPECT_FALSE(withFiles.back().missing);
 }
 
 TEST(SoundChoices, AValueNotOnTheListShowsAsMissing)
@@ -110,5 +111,6 @@ TEST(SoundChoices, AValueNotOnTheListShowsAsMissing)
         EXPECT_TRUE(choices[choices.size() - 2].divider);
         EXPECT_EQ(choices.back().title, c.title);
         EXPECT_EQ(choices.back().value, c.value) << "the stored value is kept";
+        EXPECT_TRUE(choices.back().missing);
     }
 }
