@@ -1,8 +1,10 @@
 #include "platform/SoundPlayer.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QSoundEffect>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,6 +27,70 @@ SoundPlayer& SoundPlayer::shared()
 }
 
 void SoundPlayer::setShared(SoundPlayer* player) { g_player = player; }
+
+namespace {
+
+// On the media thread: one player for one file, deleted when it ends.
+void playMedia(QObject* owner, const QUrl& url, double volume)
+{
+    auto* player = new QMediaPlayer(owner);
+    auto* output = new QAudioOutput(player);
+    output->setVolume(static_cast<float>(volume));
+    player->setAudioOutput(output);
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            player->deleteLater();
+    });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
+    // A file that never gets going (no usable audio output) is given up;
+    // one that plays runs to its end, however long.
+    QTimer::singleShot(kEffectLifetimeMs, player, [player] {
+        if (player->mediaStatus() == QMediaPlayer::LoadingMedia || player->playbackState() != QMediaPlayer::PlayingState)
+            player->deleteLater();
+    });
+    player->setSource(url);
+    player->play();
+}
+
+} // namespace
+
+QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {}
+
+QtSoundPlayer::~QtSoundPlayer() { stopMedia(); }
+
+void QtSoundPlayer::stopMedia()
+{
+    if (!mediaThread_ || mediaStopped_)
+        return;
+    mediaStopped_ = true;
+    // The players go with their owner, on their own thread, before it ends.
+    QMetaObject::invokeMethod(mediaOwner_, [owner = mediaOwner_] { delete owner; });
+    mediaThread_->quit();
+    mediaThread_->wait();
+}
+
+QObject* QtSoundPlayer::mediaOwner()
+{
+    if (!mediaThread_) {
+        mediaThread_ = new QThread(this);
+        mediaThread_->setObjectName(QStringLiteral("zumbly-sounds"));
+        mediaOwner_ = new QObject;
+        mediaOwner_->moveToThread(mediaThread_);
+        mediaThread_->start();
+        // The thread must not outlive the application object.
+        if (auto* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &QtSoundPlayer::stopMedia);
+    }
+    return mediaStopped_ ? nullptr : mediaOwner_;
+}
+
+void QtSoundPlayer::prepare()
+{
+    if (mediaThread_)
+        return;
+    // A player made and dropped starts the backend.
+    QMetaObject::invokeMethod(mediaOwner(), [] { delete new QMediaPlayer; });
+}
 
 void QtSoundPlayer::play(const QString& source, double volume)
 {
@@ -53,23 +119,8 @@ void QtSoundPlayer::play(const QString& source, double volume)
         return;
     }
 
-    auto* player = new QMediaPlayer(this);
-    auto* output = new QAudioOutput(player);
-    output->setVolume(static_cast<float>(volume));
-    player->setAudioOutput(output);
-    connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            player->deleteLater();
-    });
-    connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
-    // A file that never gets going (no usable audio output) is given up;
-    // one that plays runs to its end, however long.
-    QTimer::singleShot(kEffectLifetimeMs, player, [player] {
-        if (player->mediaStatus() == QMediaPlayer::LoadingMedia || player->playbackState() != QMediaPlayer::PlayingState)
-            player->deleteLater();
-    });
-    player->setSource(url);
-    player->play();
+    if (QObject* owner = mediaOwner())
+        QMetaObject::invokeMethod(owner, [owner, url, volume] { playMedia(owner, url, volume); });
 }
 
 } // namespace zumbly
