@@ -53,13 +53,14 @@ function(zumbly_test name folder)
 endfunction()
 
 # A test executable that needs a real X server: runs once under its own Xvfb
-# with a compositor.
+# with a compositor. XVFB_ARGS go to tests/support/with-xvfb (--screen WxHxD,
+# --no-compositor).
 function(zumbly_x11_test name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;XVFB_ARGS" ${ARGN})
   zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
   if(made)
     add_test(NAME ${name}
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb $<TARGET_FILE:${name}>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb ${ARG_XVFB_ARGS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 300)
   endif()
 endfunction()

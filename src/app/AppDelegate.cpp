@@ -11,6 +11,7 @@
 #include "platform/Cursor.h"
 #include "platform/Random.h"
 #include "platform/ScreenWatcher.h"
+#include "platform/Screens.h"
 #include "platform/SystemInput.h"
 #include "platform/TrayIcon.h"
 #include "store/Settings.h"
@@ -150,7 +151,14 @@ void AppDelegate::announce(PetController* pet, PetEvent event, int level)
 
 void AppDelegate::screensChanged()
 {
+    Screens& screens = Screens::shared();
+    ScreenLayout before = screens.settle(); // before layout() is read
+    const ScreenChange change(std::move(before), screens.layout());
     for (const auto& [id, c] : model_.controllers()) {
+        const bool kept = change.keepsScreenAt(c->screenPoint());
+        c->shiftY(change.shift());
+        if (kept)
+            continue;
         c->applySize();
         if (c->state != PetState::dangle) {
             c->state = PetState::fall;

@@ -50,7 +50,10 @@ public:
     void tick();
     // Reads the battery and lets a pet announce what changed.
     void checkBattery();
-    // Every pet takes its new size and, unless carried, falls to its floor.
+    // A settled change of the screens: the pets move to the new arrangement's
+    // coordinates and stay where they are on screen; only a pet whose screen
+    // changed or vanished takes its new size and, unless carried, falls to
+    // its floor.
     void screensChanged();
 
     // The tray menu (no pet) or a pet's context menu, as data and as a Qt

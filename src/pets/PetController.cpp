@@ -108,26 +108,21 @@ void PetController::setState(PetState s, double duration)
 
 std::optional<ScreenInfo> PetController::screen() const
 {
-    const Screens& screens = Screens::shared();
-    const int n = screens.count();
-    if (n == 0)
+    const ScreenLayout& layout = Screens::shared().layout();
+    const int i = layout.indexAt(screenPoint());
+    if (i < 0)
         return std::nullopt;
-    const QPointF p(x, y + 1);
-    int best = 0;
-    double bestD2 = 0;
-    for (int i = 0; i < n; ++i) {
-        const QRectF f = screens.at(i).frame;
-        if (p.x() >= minX(f) && p.x() < maxX(f) && p.y() >= minY(f) && p.y() < maxY(f))
-            return screens.at(i);
-        const double dx = std::max({0.0, minX(f) - p.x(), p.x() - maxX(f)});
-        const double dy = std::max({0.0, minY(f) - p.y(), p.y() - maxY(f)});
-        const double d2 = dx * dx + dy * dy;
-        if (i == 0 || d2 < bestD2) {
-            best = i;
-            bestD2 = d2;
-        }
-    }
-    return screens.at(best);
+    return layout.info(i);
+}
+
+void PetController::shiftY(double dy)
+{
+    y += dy;
+    fallTopY += dy;
+    lastMouse.ry() += dy;
+    mouseDownPoint.ry() += dy;
+    for (DragSample& s : dragSamples)
+        s.p.ry() += dy;
 }
 
 void PetController::tick(double dt, double userIdle, QPointF mouse, bool buttonsDown)

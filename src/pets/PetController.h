@@ -43,6 +43,11 @@ public:
     void applySize();
     // The screen the pet is on; nothing only when there is no screen at all.
     std::optional<ScreenInfo> screen() const;
+    // The point that decides which screen the pet is on: just above its feet.
+    QPointF screenPoint() const { return {x, y + 1}; }
+    // Every y the pet holds moves by dy: the origin of the coordinates moved
+    // (another primary screen), the pet did not.
+    void shiftY(double dy);
 
     // Mouse operations (the view calls them; they read the cursor themselves).
     void mouseDragged();

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "app/SystemMonitor.h"
 #include "pets/PetController.h"
+#include "pets/PetWindow.h"
 #include "platform/TrayIcon.h"
 
 #include <QDir>
@@ -244,23 +245,78 @@ TEST_F(BatteryReplay, NoBatteryNoAnnouncementAndNoState)
     EXPECT_FALSE(delegate->battery().wasCharging.has_value());
 }
 
-using ScreenChange = AppFixture;
+// Two monitors, tops level: A 1280 x 800 with a 24-point top bar, B
+// 1280 x 1080 to its right. With A primary, A's floor is at y 0 and B's at
+// -280; with B primary, A's is at 280 and B's at 0.
+struct ScreensChanged : AppFixture {
+    using S = ScreenLayout::Screen;
+    S a{QRectF(0, 0, 1280, 800), QRectF(0, 24, 1280, 776), 1.0};
+    S b{QRectF(1280, 0, 1280, 1080), QRectF(1280, 0, 1280, 1080), 1.0};
+    PetController* onA = nullptr;
+    PetController* onB = nullptr;
 
-TEST_F(ScreenChange, PetsNotCarriedFallFromWhereTheyAre)
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        screens.current = {{a, b}, 0};
+        const QString alpha = addStoredPet("Alpha");
+        store.setValue("activePets", ids({"builtin.kitten", alpha}));
+        makeApp();
+        model->load();
+        onA = model->controller("builtin.kitten");
+        onB = model->controller(alpha);
+        stand(onA, 640, 0, PetState::sit);
+        stand(onB, 1920, -280, PetState::idle);
+        player.played.clear();
+    }
+    static void stand(PetController* c, double x, double y, PetState state)
+    {
+        c->x = x;
+        c->y = y;
+        c->state = state;
+        c->stateTime = 0;
+        c->stateDuration = 1e9;
+        c->tick(0, 0, QPointF(-1000, -1000), false); // places the panel
+    }
+    void change(ScreenLayout after)
+    {
+        screens.next = std::move(after);
+        delegate->screensChanged();
+    }
+};
+
+TEST_F(ScreensChanged, AnotherPrimaryLeavesEveryPetWhereItStands)
 {
-    const QString a = addStoredPet("Alpha");
-    store.setValue("activePets", ids({"builtin.kitten", a}));
-    makeApp();
-    model->load();
-    PetController* carried = model->controller(a);
-    PetController* kitten = model->controller("builtin.kitten");
-    carried->state = PetState::dangle;
-    kitten->state = PetState::sit;
-    const double kittenY = kitten->y;
-    delegate->screensChanged();
-    EXPECT_EQ(carried->state, PetState::dangle);
-    EXPECT_EQ(kitten->state, PetState::fall);
-    EXPECT_EQ(kitten->fallTopY, kittenY);
+    onB->lastMouse = QPointF(1900, -250);
+    onB->dragSamples = {{1.0, QPointF(1900, -250)}};
+    const QRect panelA = onA->window->geometry();
+    const QRect panelB = onB->window->geometry();
+    change({{a, b}, 1});
+    EXPECT_EQ(onA->y, 280);
+    EXPECT_EQ(onB->y, 0);
+    EXPECT_EQ(onB->lastMouse, QPointF(1900, 30));
+    EXPECT_EQ(onB->dragSamples.front().p, QPointF(1900, 30));
+    for (int i = 0; i < 10; ++i) {
+        onA->tick(0.1, 0, QPointF(-1000, -1000), false);
+        onB->tick(0.1, 0, QPointF(-1000, -1000), false);
+    }
+    EXPECT_EQ(onA->state, PetState::sit);
+    EXPECT_EQ(onB->state, PetState::idle);
+    EXPECT_EQ(onA->window->geometry(), panelA);
+    EXPECT_EQ(onB->window->geometry(), panelB);
+    EXPECT_TRUE(player.played.empty());
+}
+
+TEST_F(ScreensChanged, OnAChangedScreenPetsFallUnlessCarried)
+{
+    stand(onB, 300, 500, PetState::dangle); // carried over A
+    const S aWithDock{a.geometry, QRectF(0, 24, 1280, 736), 1.0};
+    change({{aWithDock, b}, 0});
+    EXPECT_EQ(onB->state, PetState::dangle);
+    EXPECT_EQ(onB->y, 500);
+    EXPECT_EQ(onA->state, PetState::fall);
+    EXPECT_EQ(onA->y, 40); // the new floor
+    EXPECT_EQ(onA->fallTopY, 40);
 }
 
 TEST_F(AppFixture, MenuActionsReachModelAndSettings)

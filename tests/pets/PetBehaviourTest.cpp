@@ -344,7 +344,7 @@ TEST_F(Size, FollowsTheScreenScaleAndTheSizeSetting)
         {1, 50, 2, 2, {260, 172}},
     };
     for (const Case& c : cases) {
-        screens.list_[0].scale = c.scale;
+        screens.current.screens[0].scale = c.scale;
         set("sizePercent", c.percent);
         PetController& p = make();
         SCOPED_TRACE(::testing::Message() << c.scale << "x " << c.percent << "%");
@@ -384,9 +384,10 @@ TEST_F(ScreenChoice, PicksTheScreenUnderThePetOrTheNearest)
     };
     for (const Case& c : cases) {
         PetController& p = makeIdle();
-        screens.list_.clear();
+        QVector<ScreenInfo> list;
         for (const QRectF& f : c.frames)
-            screens.list_.push_back({f, f, 1.0});
+            list.push_back({f, f, 1.0});
+        screens = FixedScreens(list);
         p.x = c.pet.x();
         p.y = c.pet.y();
         SCOPED_TRACE(::testing::Message() << c.pet.x() << "," << c.pet.y());
@@ -400,7 +401,7 @@ TEST_F(ScreenChoice, NoScreenAtAllSkipsTheTick)
     PetController& p = makeIdle();
     p.state = PetState::fall;
     p.y = 300;
-    screens.list_.clear();
+    screens.current = {};
     EXPECT_FALSE(p.screen());
     p.tick(0.1, 0, kFar, false);
     EXPECT_EQ(p.time, 0);
