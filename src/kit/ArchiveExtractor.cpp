@@ -108,6 +108,18 @@ void ArchiveExtractor::extractZip(const QByteArray& zip, const QString& folder, 
     const auto linkError = [](const QString& name) {
         return QStringLiteral("The archive link “%1” points outside the update folder.").arg(name);
     };
+    // Where a link leads depends on the links and folders around it, so each
+    // is checked again as it lies on disk now (one that a later entry
+    // replaced is no link any more).
+    const auto checkStagedLinks = [&] {
+        for (const QString& staged : links) {
+            if (!QFileInfo(prefix + staged).isSymLink())
+                continue;
+            const std::optional<QString> target = readLink(prefix + staged);
+            if (!target || !linkStaysInside(folder, staged, *target))
+                fail(linkError(staged));
+        }
+    };
 
     for (;;) {
         archive_entry* entry = nullptr;
@@ -170,16 +182,14 @@ void ArchiveExtractor::extractZip(const QByteArray& zip, const QString& folder, 
             fail(QStringLiteral("The archive entry “%1” couldn’t be written.").arg(name));
 
         // A new link (or a hard link to one) can change where the links
-        // before it lead: check them all again.
+        // before it lead.
         if (QFileInfo(prefix + name).isSymLink()) {
             links.append(name);
-            for (const QString& staged : links) {
-                const std::optional<QString> target = readLink(prefix + staged);
-                if (!target || !linkStaysInside(folder, staged, *target))
-                    fail(linkError(staged));
-            }
+            checkStagedLinks();
         }
     }
+    // So can a folder or file put where a link was.
+    checkStagedLinks();
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         fail(QStringLiteral("The archive couldn’t be unpacked."));
 }

@@ -108,6 +108,12 @@ TEST(Staging, ArchiveEntriesThatLeadOutOrSwellAreRefused)
          makeZip(chain + QList<ZipEntry>{linkEntry("t", "a/b/c/s/../../../x"), linkEntry("a/b/c/s", "../../.."),
                                          dirEntry("A.app")}),
          "The archive link “t” points outside the update folder."},
+        // The link L is checked while it leads into a/b; a folder put in
+        // its place afterwards makes "L/../.." climb out of the root.
+        {"a link replaced by a folder after a link through it was checked",
+         makeZip({dirEntry("a"), dirEntry("a/b"), linkEntry("L", "a/b"), linkEntry("t", "L/../.."), dirEntry("L"),
+                  dirEntry("A.app")}),
+         "The archive link “t” points outside the update folder."},
         {"links that go round in circles", makeZip({dirEntry("A.app"), linkEntry("A.app/l1", "l2"), linkEntry("A.app/l2", "l1")}),
          "The archive link “A.app/l1” points outside the update folder."},
         {"links through links that stay inside",
