@@ -11,7 +11,10 @@
 #include <functional>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using zumbly::testing::fixturePath;
 using zumbly::testing::testRoot;
@@ -63,7 +66,46 @@ QByteArray heicGridClaiming(quint16 width, quint16 height)
     return heic;
 }
 
+struct ChildRead {
+    bool refused = false; // also when the child could not be run
+    long long peakGrowthMB = 0;
+};
+
+// Reads `path` as a photo in a child process: whether it was refused, and
+// how far the child's peak resident memory rose above what this process
+// holds (the child starts with a share of that).
+ChildRead readInAChild(const QString& path)
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return {};
+    const long long residentKB = statm.readAll().split(' ').value(1).toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(ImageFile::readPhoto(path, 1024).isNull() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return {};
+    return {WEXITSTATUS(status) == 0, (usage.ru_maxrss - residentKB) / 1024};
+}
+
 } // namespace
+
+// A small file that claims a huge picture is refused before anything the size
+// of that picture is allocated (a grid decoded to its claim took 2.7 GB).
+TEST(ImageFile, PhotoBombsAreRefusedBeforeTheyCostMemory)
+{
+    const std::pair<const char*, QString> bombs[] = {
+        {"a HEIC grid larger than its header", written("bomb.heic", heicGridClaiming(14441, 27759))},
+        {"a PNG header claiming a huge picture", fixturePath("fixtures/huge-header.png")},
+    };
+    for (const auto& [what, path] : bombs) {
+        const ChildRead read = readInAChild(path);
+        EXPECT_TRUE(read.refused) << what;
+        EXPECT_LT(read.peakGrowthMB, 200) << what;
+    }
+}
 
 TEST(ImageFile, RasterPhotoFormatsAreReadAndEverythingElseRefused)
 {
@@ -92,7 +134,6 @@ TEST(ImageFile, RasterPhotoFormatsAreReadAndEverythingElseRefused)
          std::nullopt},
         {"XPM", written("red.png", "/* XPM */\nstatic const char* x[] = {\"1 1 1 1\", \"a c #dc1e1e\", \"a\"};\n"),
          std::nullopt},
-        {"a HEIC grid larger than its header", written("bomb.heic", heicGridClaiming(14441, 27759)), std::nullopt},
         // Red on the left; the encoder's chroma subsampling shifts colours a little.
         {"a HEIC grid as large as its header", written("grid.heic", heicGridClaiming(40, 20)), QSize(40, 20),
          QColor(0xe0, 0x20, 0x20), 40},
