@@ -50,6 +50,15 @@ constexpr double kMaxCloseUpBorder = 0.4;
 constexpr double kClearlyBetter = 1.3;
 // Below this, the cut-out's colours are those of its surroundings.
 constexpr double kMinSeparation = 0.25;
+// Detail below this share of the photo's median marks a blurred place.
+constexpr float kSoft = 0.35f;
+// The focus reading's subject: at most this share of it blurred, at least
+// this share of the rest, holding this share of the subject found so far,
+// and this many times its size.
+constexpr double kMaxSoftInside = 0.05;
+constexpr double kMinSoftOutside = 0.3;
+constexpr double kHeld = 0.9;
+constexpr double kMuchLarger = 1.5;
 // The subject must cover a sensible share of the photo.
 constexpr double kMinKept = 0.005;
 constexpr double kMaxKept = 0.92;
@@ -166,15 +175,19 @@ struct BorderReadings {
     // Only border colours unlike the middle of the photo: a subject close up
     // runs off several sides, and its colours fill the middle.
     std::vector<cv::Vec3f> unlikeMiddle;
+    // Only border colours found mostly where the photo is blurred: a subject
+    // in focus before a soft background, even of its own colours.
+    std::vector<cv::Vec3f> blurred;
 };
 
-BorderReadings readBorder(const cv::Mat& lab, int band)
+BorderReadings readBorder(const cv::Mat& lab, const cv::Mat& soft, int band)
 {
     const int w = lab.cols, h = lab.rows;
     std::vector<cv::Vec3f> samples, middle;
     // Where each sample lies: 0 upper half, 1 lower left side, 2 lower right
     // side, 3 the rest of the bottom.
     std::vector<int> place;
+    std::vector<bool> isSoft;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double dx = (x - 0.5 * w) / (0.2 * w), dy = (y - 0.5 * h) / (0.2 * h);
@@ -184,13 +197,17 @@ BorderReadings readBorder(const cv::Mat& lab, int band)
                 continue;
             samples.push_back(lab.at<cv::Vec3f>(y, x));
             place.push_back(y < h / 2 ? 0 : x < band ? 1 : x >= w - band ? 2 : 3);
+            isSoft.push_back(soft.at<uchar>(y, x) != 0);
         }
     cv::Mat labels, middleLabels;
     const std::vector<cv::Vec3f> centres = clusterColours(samples, kBorderColours, labels);
     const std::vector<cv::Vec3f> middleColours = clusterColours(middle, kMiddleColours, middleLabels);
     std::vector<std::array<int, 4>> count(centres.size(), {0, 0, 0, 0});
-    for (int i = 0; i < labels.rows; ++i)
+    std::vector<int> softCount(centres.size(), 0);
+    for (int i = 0; i < labels.rows; ++i) {
         ++count[std::size_t(labels.at<int>(i))][std::size_t(place[std::size_t(i)])];
+        softCount[std::size_t(labels.at<int>(i))] += isSoft[std::size_t(i)];
+    }
     const double lowerSide = double(band) * (h - h / 2);
     BorderReadings r;
     for (std::size_t k = 0; k < centres.size(); ++k) {
@@ -204,8 +221,29 @@ BorderReadings readBorder(const cv::Mat& lab, int band)
             r.upper.push_back(centres[k]);
         if (distanceTo(centres[k], middleColours) > kUnlikeMiddle)
             r.unlikeMiddle.push_back(centres[k]);
+        if (softCount[k] * 10 >= total * 6)
+            r.blurred.push_back(centres[k]);
     }
     return r;
+}
+
+// Where the photo is blurred: little fine detail, read at four times the
+// working size (a background a few photo pixels soft looks sharp once shrunk
+// to the working copy), against the photo's median detail.
+cv::Mat softMap(const cv::Mat& full, cv::Size workSize)
+{
+    const double scale = std::min(1.0, 4.0 * workSize.width / full.cols);
+    cv::Mat big, gray, detail, small;
+    cv::resize(full, big, cv::Size(), scale, scale, cv::INTER_AREA);
+    cv::cvtColor(big, gray, cv::COLOR_RGBA2GRAY);
+    cv::Laplacian(gray, detail, CV_32F);
+    detail = cv::abs(detail);
+    cv::resize(detail, small, workSize, 0, 0, cv::INTER_AREA);
+    cv::GaussianBlur(small, small, cv::Size(5, 5), 0);
+    std::vector<float> values(small.begin<float>(), small.end<float>());
+    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+    const float median = values[values.size() / 2];
+    return small < kSoft * median;
 }
 
 // How far each pixel's colour lies from the background colours. A mild
@@ -272,6 +310,8 @@ struct Judgement {
     double separation = 0; // how little the colours inside and outside overlap, 0..1
     double edge = 0;       // gradient along the outline against the photo's mean
     double border = 0;     // share of the ring along the photo's edge covered
+    double softIn = 0;     // share of it that is blurred
+    double softOut = 0;    // share of the rest that is blurred
     // Distinct from its surroundings, outlined by the photo's own edges, and
     // the larger the better: a whole object beats its most striking part.
     double score() const { return separation * edge * std::cbrt(kept); }
@@ -288,10 +328,11 @@ int colourBin(const cv::Vec3f& c)
 struct Judge {
     cv::Mat bins;
     cv::Mat gradient;
+    cv::Mat soft;
     double meanGradient = 0;
     int ring = 0;
 
-    Judge(const cv::Mat& lab, int band) : ring(2 * band)
+    Judge(const cv::Mat& lab, const cv::Mat& soft, int band) : soft(soft), ring(2 * band)
     {
         bins.create(lab.size(), CV_16S);
         for (int y = 0; y < lab.rows; ++y)
@@ -337,6 +378,9 @@ struct Judge {
         j.separation = 1 - overlap;
         j.edge = edgeN > 0 ? edgeSum / edgeN / meanGradient : 0;
         j.border = ringIn / ringN;
+        const double softIn = cv::countNonZero(mask & soft);
+        j.softIn = softIn / nIn;
+        j.softOut = (cv::countNonZero(soft) - softIn) / nOut;
         return j;
     }
 };
@@ -368,21 +412,41 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
 
     cv::Mat lab = toLab(bgr);
     cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
-    const BorderReadings readings = readBorder(lab, band);
-    const Judge judge(lab, band);
+    const cv::Mat soft = softMap(full, workSize);
+    const BorderReadings readings = readBorder(lab, soft, band);
+    const Judge judge(lab, soft, band);
 
     // The usual reading first; the close-up reading replaces it only when
     // its subject is plausible (not most of the photo or of its edge, apart
     // in colour from what remains) and clearly better.
+    // The usual reading first. The close-up reading replaces it only when
+    // its subject is plausible (not most of the photo or of its edge, apart
+    // in colour from what remains) and clearly better. The focus reading
+    // replaces either when its subject is sharp, what it leaves is largely
+    // blurred, and it holds the subject found so far and much more: the
+    // whole cat's face rather than its eyes and nose, of the same colours as
+    // the room behind.
     cv::Mat subject = segment(bgr, seedMask(contrastMap(lab, readings.upper), band));
     Judgement chosen = judge(subject);
-    if (!readings.unlikeMiddle.empty() && readings.unlikeMiddle.size() < readings.all.size()
-        && readings.unlikeMiddle != readings.upper) {
+    const auto differs = [&readings](const std::vector<cv::Vec3f>& reading) {
+        return !reading.empty() && reading.size() < readings.all.size() && reading != readings.upper;
+    };
+    const auto plausible = [](const Judgement& j) { return j.kept <= kMaxCloseUp && j.border <= kMaxCloseUpBorder; };
+    if (differs(readings.unlikeMiddle)) {
         cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band));
         const Judgement j = judge(closeUp);
-        if (j.kept <= kMaxCloseUp && j.border <= kMaxCloseUpBorder && j.separation >= kMinCloseUpSeparation
-            && j.score() > kClearlyBetter * chosen.score()) {
+        if (plausible(j) && j.separation >= kMinCloseUpSeparation && j.score() > kClearlyBetter * chosen.score()) {
             subject = closeUp;
+            chosen = j;
+        }
+    }
+    if (differs(readings.blurred) && readings.blurred != readings.unlikeMiddle) {
+        cv::Mat inFocus = segment(bgr, seedMask(contrastMap(lab, readings.blurred), band));
+        const Judgement j = judge(inFocus);
+        const double held = cv::countNonZero(inFocus & subject) / std::max(1.0, double(cv::countNonZero(subject)));
+        if (plausible(j) && j.softIn <= kMaxSoftInside && j.softOut >= kMinSoftOutside && held >= kHeld
+            && j.kept >= kMuchLarger * chosen.kept) {
+            subject = inFocus;
             chosen = j;
         }
     }
