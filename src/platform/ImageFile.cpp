@@ -51,6 +51,9 @@ QByteArray photoFormat(const QByteArray& head)
 // larger picture than its header, and only libheif sees that.
 const int kMaxHeifSide = static_cast<int>(std::sqrt(double(kMaxPhotoPixels)));
 
+// A decode this close under the limit (in percent) is stretched to it.
+constexpr int kMostStretch = 97;
+
 bool tooLarge(long long width, long long height)
 {
     return width <= 0 || height <= 0 || width > kMaxPhotoPixels || height > kMaxPhotoPixels
@@ -171,6 +174,25 @@ QImage readHeif(const std::function<heif_error(heif_context*)>& read, int maxSid
     return finish(image, maxSide);
 }
 
+// A JPEG decodes at whole eighths of its size almost for free: libjpeg drops
+// each block's finer detail before transforming it. When an eighth lands
+// just under the limit, decode there and stretch the last few percent: a
+// 4000 x 3000 photo then decodes at 1000 x 750 rather than at 1500 x 1125
+// and shrinks, two and a quarter times the pixels. Empty when no eighth
+// lands close enough.
+QSize jpegEighthUnder(QSize stored, int maxSide)
+{
+    const int longer = std::max(stored.width(), stored.height());
+    for (int m = 1; m < 8; ++m) {
+        const int side = longer * m / 8;
+        if (side > maxSide)
+            break;
+        if (side * 100 >= maxSide * kMostStretch)
+            return {stored.width() * m / 8, stored.height() * m / 8};
+    }
+    return {};
+}
+
 // Any format but HEIF, from `device`, whose whole content is `data`.
 QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide)
 {
@@ -188,16 +210,58 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
     // header cannot make Qt allocate gigabytes.
     reader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 1);
     const QSize stored = reader.size();
+    bool stretch = false;
     if (stored.isValid()) {
         if (tooLarge(stored.width(), stored.height()))
             return {};
-        if (std::max(stored.width(), stored.height()) > maxSide)
-            reader.setScaledSize(boundedSize(stored, maxSide));
+        if (std::max(stored.width(), stored.height()) > maxSide) {
+            const QSize eighth = format == "jpeg" ? jpegEighthUnder(stored, maxSide) : QSize();
+            stretch = eighth.isValid();
+            reader.setScaledSize(stretch ? eighth : boundedSize(stored, maxSide));
+        }
     }
     QImage image;
     if (!reader.read(&image))
         return {};
+    if (stretch)
+        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return finish(image, maxSide);
+}
+
+void appendPng(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+void flushPng(png_structp) {}
+
+// libpng directly: Qt's writer asks every image plugin whether it writes
+// PNG, loading each and the libraries behind it, which costs a one-shot
+// --photo run more than the encoding. Rows are filtered against the row
+// above only: sprites are written enlarged, so most rows repeat the one
+// above and trying every filter on each row would cost more than the
+// compression.
+bool encodePng(const QImage& rgba, QByteArray& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendPng, flushPng);
+    png_set_IHDR(png, info, png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    for (int y = 0; y < rgba.height(); ++y)
+        png_write_row(png, rgba.constScanLine(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -243,24 +307,10 @@ bool writePng(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    // Encoded in memory first, so a failed write is seen. libpng directly:
-    // Qt's writer asks every image plugin whether it writes PNG, loading
-    // each and the libraries behind it, which costs a one-shot --photo run
-    // more than the encoding.
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(rgba.width());
-    png.height = png_uint_32(rgba.height());
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    const png_int_32 stride = png_int_32(rgba.bytesPerLine()); // in 8-bit components
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.constBits(), stride, nullptr))
+    // Encoded in memory first, so a failed write is seen.
+    QByteArray bytes;
+    if (!encodePng(image.convertToFormat(QImage::Format_RGBA8888), bytes))
         return false;
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.constBits(), stride, nullptr))
-        return false;
-    bytes.truncate(qsizetype(size));
     return AtomicFile::write(path, bytes);
 }
 

@@ -16,6 +16,8 @@ namespace {
 // Longer side of the working copy: the sprite is a few dozen pixels, so the
 // mask needs far less detail than the photo has.
 constexpr int kWorkSide = 112;
+// Longer side of the copy the other readings of the border are tried on.
+constexpr int kTrialSide = 80;
 // Definite background band along the photo's edge, as a share of its longer side.
 constexpr double kBorderBand = 0.02;
 // Three passes settle ordinary photos; each costs tens of milliseconds.
@@ -286,18 +288,32 @@ cv::Mat seedMask(const cv::Mat& contrast, int band)
 }
 
 // GrabCut from `seeds`, cleaned up: the subject's main regions, holes filled.
-cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds)
+// `side` below the working copy's runs GrabCut on a smaller copy still: its
+// cost grows faster than the pixel count, and the other readings only need
+// to be told apart.
+cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds, int side = kWorkSide)
 {
+    cv::Mat image = bgr;
+    const double scale = double(side) / std::max(bgr.cols, bgr.rows);
+    if (scale < 1) {
+        const cv::Size size(int(std::round(bgr.cols * scale)), int(std::round(bgr.rows * scale)));
+        cv::resize(bgr, image, size, 0, 0, cv::INTER_AREA);
+        cv::resize(seeds, seeds, size, 0, 0, cv::INTER_NEAREST);
+    }
     cv::Mat bgModel, fgModel;
     try {
         // GrabCut seeds its colour models from OpenCV's per-thread random
         // generator: fix it so a photo always gives the same sprite.
         cv::theRNG().state = kSeed;
-        cv::grabCut(bgr, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(image, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
     } catch (const cv::Exception&) {
         return cv::Mat::zeros(bgr.size(), CV_8U);
     }
     cv::Mat subject = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
+    if (scale < 1) {
+        cv::resize(subject, subject, bgr.size(), 0, 0, cv::INTER_LINEAR);
+        subject = subject > 127;
+    }
     const cv::Mat round3 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
     cv::morphologyEx(subject, subject, cv::MORPH_OPEN, round3);
     cv::morphologyEx(subject, subject, cv::MORPH_CLOSE, round3);
@@ -433,7 +449,7 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     };
     const auto plausible = [](const Judgement& j) { return j.kept <= kMaxCloseUp && j.border <= kMaxCloseUpBorder; };
     if (differs(readings.unlikeMiddle)) {
-        cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band));
+        cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band), kTrialSide);
         const Judgement j = judge(closeUp);
         if (plausible(j) && j.separation >= kMinCloseUpSeparation && j.score() > kClearlyBetter * chosen.score()) {
             subject = closeUp;
@@ -441,7 +457,7 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
         }
     }
     if (differs(readings.blurred) && readings.blurred != readings.unlikeMiddle) {
-        cv::Mat inFocus = segment(bgr, seedMask(contrastMap(lab, readings.blurred), band));
+        cv::Mat inFocus = segment(bgr, seedMask(contrastMap(lab, readings.blurred), band), kTrialSide);
         const Judgement j = judge(inFocus);
         const double held = cv::countNonZero(inFocus & subject) / std::max(1.0, double(cv::countNonZero(subject)));
         if (plausible(j) && j.softIn <= kMaxSoftInside && j.softOut >= kMinSoftOutside && held >= kHeld
