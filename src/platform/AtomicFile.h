@@ -7,7 +7,8 @@
 namespace zumbly::AtomicFile {
 
 // False (and the old file untouched) when anything fails, also when the
-// path names something other than a regular file (a device, a pipe).
-bool write(const QString& path, const QByteArray& bytes);
+// path names something other than a regular file (a device, a pipe);
+// `error` then receives a description of what failed.
+bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace zumbly::AtomicFile

@@ -65,6 +65,8 @@ public:
     {
         return {qt.x(), primaryBottom() - (qt.y() + qt.height()), qt.width(), qt.height()};
     }
+    // The same flip: a rectangle's lower edge becomes its upper one.
+    QRectF rectToQt(const QRectF& points) const { return rectFromQt(points); }
 
     static Screens& shared();
     static void setShared(Screens* screens); // nullptr restores the system screens
