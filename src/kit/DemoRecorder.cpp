@@ -110,7 +110,7 @@ DemoRecorder::Geometry DemoRecorder::geometryFor(const QRectF& region, const zum
 }
 
 DemoRecorder::DemoRecorder(const QString& folder, const QRectF& region, int fps, const QList<QColor>& backdrop)
-    : folder_(folder), fps_(fps), backdrop_(backdrop), cursor_(region.center())
+    : folder_(folder), fps_(fps), cursor_(region.center())
 {
     const Geometry g = geometryFor(region, zumbly::Screens::shared());
     region_ = g.region;
@@ -132,7 +132,7 @@ DemoRecorder::DemoRecorder(const QString& folder, const QRectF& region, int fps,
         qWarning("demo: %s", e.what());
         throw Failure(Failure::Kind::Writer, QStringLiteral("can't add input"));
     }
-    backdropImage_ = makeBackdrop(pixelSize_, backdrop_);
+    backdropImage_ = makeBackdrop(pixelSize_, backdrop);
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(static_cast<int>(std::lround(1000.0 / fps_)));
     QObject::connect(&timer_, &QTimer::timeout, [this] { captureFrame(); });

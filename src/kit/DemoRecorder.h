@@ -149,7 +149,6 @@ private:
     QRectF region_;
     int fps_;
     double scale_;
-    QList<QColor> backdrop_;
     QSize pixelSize_;
     std::unique_ptr<MovieWriter> writer_;
     QImage backdropImage_; // drawn once, copied under every frame

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorix {

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -190,8 +191,6 @@ MovieWriter::~MovieWriter()
 }
 
 bool MovieWriter::writing() const { return d->open && d->failure.isEmpty(); }
-
-QString MovieWriter::partialPath() const { return d->partial; }
 
 bool MovieWriter::append(const QImage& image, std::int64_t pts)
 {

@@ -40,8 +40,6 @@ public:
     // Stops and removes the unfinished file.
     void cancel();
 
-    QString partialPath() const;
-
 private:
     struct Private;
     std::unique_ptr<Private> d;

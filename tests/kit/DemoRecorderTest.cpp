@@ -238,7 +238,7 @@ TEST_F(Recorder, MovesInEasedStepsWithEvenPausesEndingOnTheTarget)
     // The first step is already under way; the last is on the target.
     EXPECT_NEAR(log[1][1], (200 + 80 * DemoRecorder::ease(1.0 / 12) - 100) / 200, 1e-12);
     EXPECT_EQ(r.cursor(), QPointF(280, 170));
-    EXPECT_NEAR(log[12][0], 0.4, 1e-9 + 0.4 / 12) << "a sample is taken before its pause";
+    EXPECT_NEAR(log[12][0], 11 * 0.4 / 12, 1e-9) << "a sample is taken before its pause";
 
     const size_t before = log.size();
     run(r.moveTo({123.4, 567.8}, 0));
@@ -368,7 +368,8 @@ TEST_F(Recorder, NoWindowInTheRegionMeansNoMovieAndNoFiles)
     clock.advance(1);
     r.captureFrame();
     try {
-        run(r.finish("Empty"));
+        // Awaited inside a script, the error reaches the script's end.
+        run([](DemoRecorder& r) -> DemoTask { co_await r.finish("Empty"); }(r));
         FAIL() << "finished without frames";
     } catch (const DemoRecorder::Failure& e) {
         EXPECT_EQ(e.kind(), DemoRecorder::Failure::Kind::Writer);
