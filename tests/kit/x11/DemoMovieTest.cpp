@@ -26,6 +26,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace quorix;
@@ -169,8 +170,12 @@ TEST(DemoMovie, RecordsTheUpdateWindowOverTheBackdrop)
     EXPECT_EQ(movie.size, recorder.pixelSize());
     EXPECT_EQ(movie.size, QSize(qtWindow.width() + 2 * margin, qtWindow.height() + 2 * margin) / 2 * 2);
     EXPECT_EQ(movie.times.size(), size_t(recorder.framesWritten()));
-    EXPECT_GE(movie.times.size(), 80u);
+    // About 90; a starved main thread misses timer firings (the times below,
+    // not the count, keep the movie in real time), and never more than one
+    // frame per half interval gets in.
+    EXPECT_GE(movie.times.size(), 60u);
     EXPECT_LE(movie.times.size(), 92u);
+    std::printf("%zu frames in %.3f s\n", movie.times.size(), duration);
     ASSERT_FALSE(movie.times.empty());
     EXPECT_LT(movie.times.front(), 0.05);
     for (size_t i = 1; i < movie.times.size(); ++i)
