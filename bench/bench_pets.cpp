@@ -132,6 +132,24 @@ void BM_ViewFrameStill(benchmark::State& st)
         benchmark::DoNotOptimize(pet.view->renderFrame());
 }
 
+// An idle pet breathing, frame after frame at 30 Hz: most frames are found
+// unchanged before drawing. The counter is the share of frames that changed
+// pixels (and are sent to the screen).
+void BM_ViewFrameBreathing(benchmark::State& st)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.state = PetState::idle;
+    pet.view->renderFrame();
+    long frames = 0, changed = 0;
+    for (auto _ : st) {
+        pet.time += 1.0 / 30;
+        changed += !pet.view->renderFrame().isEmpty();
+        ++frames;
+    }
+    st.counters["changed/frame"] = static_cast<double>(changed) / static_cast<double>(frames);
+}
+
 } // namespace
 
 BENCHMARK(BM_TickIdle);
@@ -143,6 +161,7 @@ BENCHMARK(BM_FrameDangling);
 BENCHMARK(BM_FrameWithBubble);
 BENCHMARK(BM_ViewFrame);
 BENCHMARK(BM_ViewFrameStill);
+BENCHMARK(BM_ViewFrameBreathing);
 
 int main(int argc, char** argv)
 {

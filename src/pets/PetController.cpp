@@ -51,10 +51,10 @@ PetController::PetController(std::shared_ptr<const PetDefinition> pet, QObject* 
     nextChatter = random.uniform(25, 45);
     lastMouse = Cursor::shared().location();
     dragSamples.reserve(16);
-    baseImage_ = premultiplied(this->pet->baseImage());
-    closedImage_ = premultiplied(this->pet->closedImage());
-    stepA_ = premultiplied(this->pet->stepA());
-    stepB_ = premultiplied(this->pet->stepB());
+    const QImage* images[] = {&this->pet->baseImage(), &this->pet->closedImage(), &this->pet->stepA(),
+                              &this->pet->stepB()};
+    for (int i = 0; i < 4; ++i)
+        images_[i] = premultiplied(*images[i]);
 
     const Screens& screens = Screens::shared();
     if (screens.count() > 0) {

@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -54,8 +55,8 @@ public:
     void mouseUp();
     bool hitTest(QPointF point) const;
 
-    // Draws the pet in its current pose into the view's bounds (y-up points
-    // from the bottom-left). Sets renderOffsetY.
+    // Draws the pet in its current pose into the view's bounds (points of the
+    // painter's device, from its top-left corner). Sets renderOffsetY.
     void render(QPainter& painter, const QRectF& bounds);
 
     // How the sprite is drawn at this moment.
@@ -70,25 +71,53 @@ public:
         bool operator==(const Pose&) const = default;
     };
     Pose pose() const;
-    // Everything of the controller that render() draws from: equal keys draw
-    // equal pictures into equal bounds, so a frame with the last key can be
-    // skipped.
-    struct PictureKey {
-        const void* pet = nullptr;
-        double px = 0, u = 0, facing = 0;
-        PetState state = PetState::idle;
-        Pose pose;
-        double time = 0, stateTime = 0; // only while effects move
-        bool bubble = false;
-        QString bubbleText;
-        double bubbleAlpha = 0, bubbleScale = 0;
-        QRectF panel, visibleFrame; // the bubble keeps to the screen
-        bool operator==(const PictureKey&) const = default;
+
+    // What a frame shows: the sprite in its pose, the effect sprites and the
+    // bubble, as they are drawn. The pose's scale moves in steps of about one
+    // device pixel of the drawn sprite (the poses' own factors, such as 1.06,
+    // are steps) and places are on half points, so breathing and small
+    // squashes make a new picture only when the drawing can change. A
+    // frame's pixels follow from its picture alone: an equal picture is an
+    // equal frame.
+    struct Picture {
+        struct Sprite {
+            Pose::Image image = Pose::base;
+            double facing = 1;
+            double cx = 0, by = 0; // bottom centre, y-up points of the bounds
+            double pivot = 0, tilt = 0;
+            double sx = 1, sy = 1;
+            double w = 0, h = 0; // unscaled size, points
+            bool operator==(const Sprite&) const = default;
+        };
+        struct Effect {
+            const QImage* image = nullptr;
+            QRectF rect; // y-up points
+            double alpha = 1;
+            bool operator==(const Effect&) const = default;
+        };
+        struct Bubble {
+            QString text;
+            QImage textImage; // laid out from the text
+            QRectF box;       // y-up points, without the tail
+            double tailX = 0, alpha = 1, scale = 1;
+            bool operator==(const Bubble& o) const
+            {
+                return text == o.text && box == o.box && tailX == o.tailX && alpha == o.alpha && scale == o.scale;
+            }
+        };
+        QRectF bounds; // points of the device
+        qreal dpr = 1;
+        Sprite sprite;
+        QVarLengthArray<Effect, 3> effects;
+        std::optional<Bubble> bubble;
+        QRect drawn; // device pixels (y-down) holding everything drawn
+        bool operator==(const Picture&) const = default;
     };
-    PictureKey pictureKey() const;
-    // Where the last render() drew, in the bounds' own y-down coordinates:
-    // everything outside stayed clear.
-    QRectF lastDrawnRect() const { return drawnRect_; }
+    // The picture of the current state in `bounds` of `device` (which lays
+    // out the bubble's text). Sets renderOffsetY.
+    Picture picture(const QRectF& bounds, QPaintDevice& device);
+    // Draws a picture onto a clear device.
+    void draw(QPainter& painter, const Picture& picture) const;
 
     // Takes the pet off the desktop: hides the panel and deletes panel and
     // controller later. Safe to call from inside the pet's own mouse handler
@@ -145,23 +174,22 @@ private:
     double halfWidth() const;
     double spriteHeight() const;
 
-    void drawEffects(QPainter& p, double cx, double base, double w, double h);
-    void drawBubble(QPainter& p, const QRectF& bounds, double cx, double headTop);
+    void placeEffects(Picture& pic, double cx, double base, double w, double h) const;
+    void placeBubble(Picture& pic, QPaintDevice& device, double cx, double headTop);
+    static void drawBubble(QPainter& p, const Picture::Bubble& b);
 
-    // Premultiplied copies of the pet's images: drawn every frame.
-    QImage baseImage_, closedImage_, stepA_, stepB_;
+    // Premultiplied copies of the pet's images (by Pose::Image): drawn every frame.
+    QImage images_[4];
     // The bubble's text laid out once per text: shaping emoji text every
     // frame costs more than the rest of the frame together.
     struct BubbleText {
         QString text;
-        qreal dpr = 0;
+        qreal dpr = 0, dpi = 0;
         QSizeF size; // measured text size, points
         QImage image;
     };
-    const BubbleText& bubbleLayout(const QString& text, QPaintDevice* device);
+    const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device);
     BubbleText bubbleCache_;
-    QRectF drawn_;     // y-up, while rendering
-    QRectF drawnRect_; // y-down, after rendering
     int mouseDepth_ = 0;
     bool pendingDelete_ = false;
 };

@@ -1,6 +1,7 @@
 // Drawing of PetController: the pose of the current state, the effect
 // sprites and the speech bubble. Sprites stay crisp (no smoothing, placement
-// snapped to half points); only the bubble is antialiased.
+// snapped to half points); only the bubble is antialiased. What is drawn is
+// worked out first (a Picture), so a frame equal to the last can be skipped.
 #include "pets/PetController.h"
 
 #include "pets/PetWindow.h"
@@ -25,6 +26,23 @@ constexpr double pi = std::numbers::pi;
 
 double snap(double v) { return std::round(2 * v) / 2; }
 
+// A scale factor of a sprite `pixels` device pixels long, in steps of
+// hundredths, or of a fraction of a hundredth when that is more than a
+// device pixel. Factors given in hundredths stay as they are.
+double scaleStep(double factor, double pixels)
+{
+    const double n = 100 * std::max(1.0, std::round(pixels / 100));
+    return std::round(factor * n) / n;
+}
+
+// The device pixels holding a rectangle of the y-up points of `bounds`.
+QRect devicePixels(const QRectF& bounds, qreal dpr, const QRectF& up)
+{
+    return QRectF(dpr * (bounds.x() + up.x()), dpr * (bounds.y() + bounds.height() - up.y() - up.height()),
+                  dpr * up.width(), dpr * up.height())
+        .toAlignedRect();
+}
+
 // Draws a y-down image upright into a rectangle of the y-up painter.
 void drawUpright(QPainter& p, const QRectF& r, const QImage& image)
 {
@@ -33,6 +51,12 @@ void drawUpright(QPainter& p, const QRectF& r, const QImage& image)
     p.scale(1, -1);
     p.drawImage(QRectF(0, 0, r.width(), r.height()), image);
     p.restore();
+}
+
+// Turns the painter to y-up points from the bottom-left of the bounds.
+void yUp(QPainter& p, const QRectF& bounds)
+{
+    p.setWorldTransform(QTransform(1, 0, 0, -1, bounds.x(), bounds.y() + bounds.height()));
 }
 
 struct Overlays {
@@ -51,15 +75,12 @@ const Overlays& overlays()
     return o;
 }
 
-// Returns the rectangle drawn into.
-QRectF drawEffect(QPainter& p, const QImage& image, double x, double y, double scale, double alpha)
+// An effect sprite at (x, y), scaled and faded.
+void addEffect(PetController::Picture& pic, const QImage& image, double x, double y, double scale, double alpha)
 {
     const QRectF r(snap(x), snap(y), image.width() * scale, image.height() * scale);
-    p.save();
-    p.setOpacity(std::clamp(alpha, 0.0, 1.0));
-    drawUpright(p, r, image);
-    p.restore();
-    return r;
+    pic.effects.push_back({&image, r, std::clamp(alpha, 0.0, 1.0)});
+    pic.drawn |= devicePixels(pic.bounds, pic.dpr, r);
 }
 
 const QColor kInk = QColor::fromRgbF(0.23f, 0.15f, 0.13f, 1.0f);
@@ -79,57 +100,7 @@ const QFont& bubbleFont(double logicalDpi)
     return font;
 }
 
-struct BubbleFade {
-    double alpha, scale;
-};
-
-BubbleFade bubbleFade(double time, double start, double until)
-{
-    const double since = time - start;
-    return {std::min({1.0, since / 0.12, (until - time) / 0.3}), since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0};
-}
-
-bool hasEffects(PetState s)
-{
-    switch (s) {
-    case PetState::sleep:
-    case PetState::wave:
-    case PetState::happy:
-    case PetState::dangle:
-    case PetState::cry:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
-
-PetController::PictureKey PetController::pictureKey() const
-{
-    PictureKey k;
-    k.pet = pet.get();
-    k.px = px;
-    k.u = u;
-    k.facing = facing;
-    k.state = state;
-    k.pose = pose();
-    if (hasEffects(state)) {
-        k.time = time;
-        k.stateTime = stateTime;
-    }
-    k.bubble = bubbleText && bubbleUntil > time;
-    if (k.bubble) {
-        k.bubbleText = *bubbleText;
-        const BubbleFade fade = bubbleFade(time, bubbleStart, bubbleUntil);
-        k.bubbleAlpha = fade.alpha;
-        k.bubbleScale = fade.scale;
-        if (const std::optional<ScreenInfo> s = screen())
-            k.visibleFrame = s->visibleFrame;
-        k.panel = window->frame();
-    }
-    return k;
-}
 
 PetController::Pose PetController::pose() const
 {
@@ -200,45 +171,69 @@ PetController::Pose PetController::pose() const
 
 void PetController::render(QPainter& p, const QRectF& bounds)
 {
-    p.save();
-    // y-up points from the bottom-left, like the screen coordinates.
-    p.translate(bounds.x(), bounds.y() + bounds.height());
-    p.scale(1, -1);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF b(0, 0, bounds.width(), bounds.height());
-
-    const Pose pz = pose();
-    const QImage* images[] = {&baseImage_, &closedImage_, &stepA_, &stepB_};
-    const QImage* image = images[pz.image];
-    const double lift = pz.lift, shift = pz.shift, tilt = pz.tilt, sx = pz.sx, sy = pz.sy;
-    renderOffsetY = lift;
-
-    const double w = pet->base().width() * px;
-    const double h = pet->base().height() * px;
-    const double cx = snap(b.center().x() + shift);
-    const double by = snap(lift);
-    const double pivot = state == PetState::dangle ? h : h * 0.5;
-    p.save();
-    p.translate(cx, by);
-    p.translate(0, pivot);
-    p.rotate(tilt * 180 / pi);
-    p.translate(0, -pivot);
-    p.scale(facing * sx, sy);
-    drawUpright(p, QRectF(-w / 2, 0, w, h), *image);
-    p.restore();
-    // Whatever the tilt, the sprite stays within this distance of its pivot.
-    const double reach = std::hypot(w * sx / 2, std::max(pivot, std::abs(h * sy - pivot))) + 2;
-    drawn_ = QRectF(cx - reach, by + pivot - reach, 2 * reach, 2 * reach);
-
-    drawEffects(p, cx, by, w * sx, h * sy);
-    drawBubble(p, b, cx, h * sy + by);
-    p.restore();
-    drawnRect_ = QRectF(bounds.x() + drawn_.x(), bounds.y() + b.height() - (drawn_.y() + drawn_.height()),
-                        drawn_.width(), drawn_.height());
+    if (p.device())
+        draw(p, picture(bounds, *p.device()));
 }
 
-void PetController::drawEffects(QPainter& p, double cx, double base, double w, double h)
+PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice& device)
+{
+    Picture pic;
+    pic.bounds = bounds;
+    pic.dpr = device.devicePixelRatioF();
+
+    const Pose pz = pose();
+    renderOffsetY = pz.lift;
+    Picture::Sprite& s = pic.sprite;
+    s.image = pz.image;
+    s.facing = facing;
+    s.w = pet->base().width() * px;
+    s.h = pet->base().height() * px;
+    s.cx = snap(bounds.width() / 2 + pz.shift);
+    s.by = snap(pz.lift);
+    s.pivot = state == PetState::dangle ? s.h : s.h * 0.5;
+    s.tilt = pz.tilt;
+    s.sx = scaleStep(pz.sx, s.w * pic.dpr);
+    s.sy = scaleStep(pz.sy, s.h * pic.dpr);
+    // Whatever the tilt, the sprite stays within this distance of its pivot.
+    const double reach = std::hypot(s.w * s.sx / 2, std::max(s.pivot, std::abs(s.h * s.sy - s.pivot))) + 2;
+    pic.drawn = devicePixels(bounds, pic.dpr, QRectF(s.cx - reach, s.by + s.pivot - reach, 2 * reach, 2 * reach));
+
+    placeEffects(pic, s.cx, s.by, s.w * s.sx, s.h * s.sy);
+    placeBubble(pic, device, s.cx, s.h * s.sy + s.by);
+    const int m = static_cast<int>(std::ceil(2 * pic.dpr));
+    pic.drawn.adjust(-m, -m, m, m);
+    return pic;
+}
+
+void PetController::draw(QPainter& p, const Picture& pic) const
+{
+    p.save();
+    yUp(p, pic.bounds);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+
+    const Picture::Sprite& s = pic.sprite;
+    p.save();
+    p.translate(s.cx, s.by);
+    p.translate(0, s.pivot);
+    p.rotate(s.tilt * 180 / pi);
+    p.translate(0, -s.pivot);
+    p.scale(s.facing * s.sx, s.sy);
+    drawUpright(p, QRectF(-s.w / 2, 0, s.w, s.h), images_[s.image]);
+    p.restore();
+
+    for (const Picture::Effect& e : pic.effects) {
+        p.save();
+        p.setOpacity(e.alpha);
+        drawUpright(p, e.rect, *e.image);
+        p.restore();
+    }
+    if (pic.bubble)
+        drawBubble(p, *pic.bubble);
+    p.restore();
+}
+
+void PetController::placeEffects(Picture& pic, double cx, double base, double w, double h) const
 {
     const Overlays& o = overlays();
     const double t = time;
@@ -247,14 +242,14 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
     case PetState::sleep:
         for (int i = 0; i < 3; ++i) {
             const double v = std::fmod(i / 3.0 + 0.45 * t, 1);
-            drawn_ |= drawEffect(p, o.zee, (cx + 0.3 * w) + 6 * v * u + std::sin(6 * v) * u, (base + 0.75 * h) + 0.6 * v * h,
-                       u * (0.6 + 0.6 * v), std::sin(v * pi));
+            addEffect(pic, o.zee, (cx + 0.3 * w) + 6 * v * u + std::sin(6 * v) * u, (base + 0.75 * h) + 0.6 * v * h,
+                      u * (0.6 + 0.6 * v), std::sin(v * pi));
         }
         break;
     case PetState::wave: {
         const double a = std::abs(std::sin(9 * st));
-        drawn_ |= drawEffect(p, o.sparkle, cx + 0.45 * w, base + 0.85 * h, 0.6 * u, a);
-        drawn_ |= drawEffect(p, o.sparkle, cx - 0.55 * w, base + 0.65 * h, 0.5 * u, 1 - a);
+        addEffect(pic, o.sparkle, cx + 0.45 * w, base + 0.85 * h, 0.6 * u, a);
+        addEffect(pic, o.sparkle, cx - 0.55 * w, base + 0.65 * h, 0.5 * u, 1 - a);
         break;
     }
     case PetState::happy: {
@@ -262,13 +257,13 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
         for (int i = 0; i < 2; ++i) {
             const double v = std::fmod(k + 0.5 * i, 1);
             const double side = i == 0 ? -0.42 : 0.42;
-            drawn_ |= drawEffect(p, o.heart, cx + side * w - 3.5 * u + std::sin(9 * v) * u, (base + 0.6 * h) + 0.6 * v * h,
-                       0.8 * u, std::sin(v * pi));
+            addEffect(pic, o.heart, cx + side * w - 3.5 * u + std::sin(9 * v) * u, (base + 0.6 * h) + 0.6 * v * h,
+                      0.8 * u, std::sin(v * pi));
         }
         break;
     }
     case PetState::dangle:
-        drawn_ |= drawEffect(p, o.sweat, cx + 0.42 * w, base + 0.7 * h - 2 * u * std::fmod(t, 1), 0.6 * u, 1);
+        addEffect(pic, o.sweat, cx + 0.42 * w, base + 0.7 * h - 2 * u * std::fmod(t, 1), 0.6 * u, 1);
         break;
     case PetState::cry: {
         const auto& eyes = pet->eyes();
@@ -278,8 +273,8 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
             if (facing < 0)
                 off = -off;
             const double d = off < 0 ? -v : v;
-            drawn_ |= drawEffect(p, o.tear, cx + off + 3 * d * u - 1.5 * u, base + eyes[i].y() * h - 0.45 * v * h, 0.7 * u,
-                       1 - 0.6 * v);
+            addEffect(pic, o.tear, cx + off + 3 * d * u - 1.5 * u, base + eyes[i].y() * h - 0.45 * v * h, 0.7 * u,
+                      1 - 0.6 * v);
         }
         break;
     }
@@ -288,16 +283,17 @@ void PetController::drawEffects(QPainter& p, double cx, double base, double w, d
     }
 }
 
-const PetController::BubbleText& PetController::bubbleLayout(const QString& text, QPaintDevice* device)
+const PetController::BubbleText& PetController::bubbleLayout(const QString& text, QPaintDevice& device)
 {
     BubbleText& c = bubbleCache_;
-    const qreal dpr = device->devicePixelRatioF();
-    if (c.text == text && c.dpr == dpr && !c.image.isNull())
+    const qreal dpr = device.devicePixelRatioF();
+    const qreal dpi = device.logicalDpiY();
+    if (c.text == text && c.dpr == dpr && c.dpi == dpi && !c.image.isNull())
         return c;
-    const QFont& font = bubbleFont(device->logicalDpiY());
+    const QFont& font = bubbleFont(dpi);
     // Wraps at words, and inside a word only when it alone is wider than a
     // line: a long word must not push the box past the line width.
-    QTextLayout layout(text, font, device);
+    QTextLayout layout(text, font, &device);
     layout.setFormats(EmojiText::colourRuns(text));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -313,6 +309,7 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     layout.endLayout();
     c.text = text;
     c.dpr = dpr;
+    c.dpi = dpi;
     c.size = QSizeF(std::min(width, kBubbleWrapWidth), height);
     // The drawn text box: the box's inner width and one point more than the text.
     const QSizeF box(std::ceil(c.size.width()), c.size.height() + 1);
@@ -327,14 +324,13 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     return c;
 }
 
-void PetController::drawBubble(QPainter& p, const QRectF& bounds, double cx, double headTop)
+void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, double headTop)
 {
     if (!bubbleText || !(bubbleUntil > time))
         return;
-    if (!p.device())
-        return;
-    const BubbleText& layout = bubbleLayout(*bubbleText, p.device());
+    const BubbleText& layout = bubbleLayout(*bubbleText, device);
     const QSizeF box(std::ceil(layout.size.width()) + 22, std::ceil(layout.size.height()) + 13);
+    const QRectF& bounds = pic.bounds;
 
     const std::optional<ScreenInfo> s = screen();
     const QRectF f = s ? s->visibleFrame : QRectF();
@@ -349,32 +345,42 @@ void PetController::drawBubble(QPainter& p, const QRectF& bounds, double cx, dou
     }
     bx = std::min(bounds.width() - box.width() - 2, bx);
     const double byy = std::min(bounds.height() - box.height() - 2, headTop + 7 + 4);
-    const QRectF r(QPointF(bx, byy), box);
 
-    const auto [alpha, scale] = bubbleFade(time, bubbleStart, bubbleUntil);
+    Picture::Bubble b;
+    b.text = *bubbleText;
+    b.textImage = layout.image;
+    b.box = QRectF(QPointF(bx, byy), box);
+    b.tailX = std::min(b.box.right() - 12, std::max(b.box.left() + 12, cx));
+    const double since = time - bubbleStart;
+    b.alpha = std::clamp(std::min({1.0, since / 0.12, (bubbleUntil - time) / 0.3}), 0.0, 1.0);
+    b.scale = since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0;
+    pic.drawn |= devicePixels(bounds, pic.dpr, b.box.adjusted(-2, -9, 2, 2)); // with the tail and the outline
+    pic.bubble = std::move(b);
+}
 
+void PetController::drawBubble(QPainter& p, const Picture::Bubble& b)
+{
+    const QRectF& r = b.box;
     p.save();
-    p.setOpacity(std::clamp(alpha, 0.0, 1.0));
+    p.setOpacity(b.alpha);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.translate(r.center().x(), r.y());
-    p.scale(scale, scale);
+    p.scale(b.scale, b.scale);
     p.translate(-r.center().x(), -r.y());
 
-    const double tailX = std::min(r.right() - 12, std::max(r.left() + 12, cx));
     QPainterPath path;
     path.addRoundedRect(r, 9, 9);
-    path.moveTo(tailX - 6, r.y() + 1);
-    path.lineTo(tailX, r.y() - 7);
-    path.lineTo(tailX + 6, r.y() + 1);
+    path.moveTo(b.tailX - 6, r.y() + 1);
+    path.lineTo(b.tailX, r.y() - 7);
+    path.lineTo(b.tailX + 6, r.y() + 1);
     p.setPen(QPen(kInk, 2));
     p.setBrush(Qt::white);
     p.drawPath(path);
-    p.fillRect(QRectF(tailX - 5, r.y() - 0.5, 10, 2.5), Qt::white);
-    drawn_ |= r.adjusted(-2, -9, 2, 2); // with the tail and the outline
+    p.fillRect(QRectF(b.tailX - 5, r.y() - 0.5, 10, 2.5), Qt::white);
 
-    const QSizeF textBox = layout.image.deviceIndependentSize();
-    drawUpright(p, QRectF(QPointF(r.x() + 11, r.y() + 6.5), textBox), layout.image);
+    const QSizeF textBox = b.textImage.deviceIndependentSize();
+    drawUpright(p, QRectF(QPointF(r.x() + 11, r.y() + 6.5), textBox), b.textImage);
     p.restore();
 }
 

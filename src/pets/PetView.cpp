@@ -47,6 +47,15 @@ QRect changedRect(const QImage& a, const QImage& b, const QRect& area)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+void clearPixels(QImage& image, const QRect& area)
+{
+    const QRect r = area & image.rect();
+    if (r.isEmpty())
+        return;
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        std::memset(image.scanLine(row) + static_cast<size_t>(r.left()) * 4, 0, static_cast<size_t>(r.width()) * 4);
+}
+
 } // namespace
 
 PetView::PetView(QWidget* parent)
@@ -90,58 +99,44 @@ QRect PetView::renderFrame()
     if (!controller)
         return {};
     const qreal dpr = devicePixelRatioF();
-    const qreal dpi = logicalDpiY();
-    PetController::PictureKey key = controller->pictureKey();
-    if (!fullRepaint_ && currentKey_ && *currentKey_ == key && currentSize_ == size() && currentDpr_ == dpr
-        && currentDpi_ == dpi && !current_.isNull())
-        return {};
     const QSize pixels = size() * dpr;
-    if (next_.size() != pixels) {
+    if (next_.size() != pixels || next_.devicePixelRatio() != dpr) {
         next_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         next_.setDevicePixelRatio(dpr);
         next_.fill(Qt::transparent);
         nextDrawn_ = QRect();
     }
-    QRect drawn;
+    PetController::Picture picture = controller->picture(QRectF(QPointF(0, 0), size()), next_);
+    if (!fullRepaint_ && currentPicture_ == picture && current_.size() == next_.size())
+        return {};
+    // Only what the frame before last drew needs clearing.
+    clearPixels(next_, nextDrawn_);
     {
-        // Only what the frame before last drew needs clearing.
         QPainter painter(&next_);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(nextDrawn_, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        controller->render(painter, QRectF(QPointF(0, 0), size()));
-        drawn = controller->lastDrawnRect().toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+        controller->draw(painter, picture);
     }
-    QRect changed;
+    const QRect drawn = picture.drawn & next_.rect();
+    QRect px;
     if (fullRepaint_ || current_.size() != next_.size()) {
-        changed = rect();
+        px = next_.rect();
         fullRepaint_ = false;
     } else {
         // Outside what either frame drew, both are clear.
         const QRect area = drawn | currentDrawn_;
-        const QRect areaPx(QPoint(static_cast<int>(area.left() * dpr), static_cast<int>(area.top() * dpr)),
-                           QPoint(static_cast<int>((area.right() + 1) * dpr) - 1,
-                                  static_cast<int>((area.bottom() + 1) * dpr) - 1));
-        const QRect px = area.isEmpty() ? QRect() : changedRect(current_, next_, areaPx & next_.rect());
-        if (!px.isEmpty()) {
-            // Device pixels to view points, rounded outwards.
-            changed = QRect(QPoint(static_cast<int>(px.left() / dpr), static_cast<int>(px.top() / dpr)),
-                            QPoint(static_cast<int>((px.right() + 1) / dpr + 0.999) - 1,
-                                   static_cast<int>((px.bottom() + 1) / dpr + 0.999) - 1));
-        }
+        px = area.isEmpty() ? QRect() : changedRect(current_, next_, area);
     }
     std::swap(current_, next_);
     nextDrawn_ = currentDrawn_;
     currentDrawn_ = drawn;
-    currentKey_ = std::move(key);
-    currentSize_ = size();
-    currentDpr_ = dpr;
-    currentDpi_ = dpi;
-    if (!changed.isEmpty()) {
-        if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
-            panel->setShapeFromAlpha(current_);
-    }
-    return changed;
+    currentPicture_ = std::move(picture);
+    if (px.isEmpty())
+        return {};
+    if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
+        panel->setShapeFromAlpha(current_);
+    // Device pixels to view points, rounded outwards.
+    return QRect(QPoint(static_cast<int>(px.left() / dpr), static_cast<int>(px.top() / dpr)),
+                 QPoint(static_cast<int>((px.right() + 1) / dpr + 0.999) - 1,
+                        static_cast<int>((px.bottom() + 1) / dpr + 0.999) - 1));
 }
 
 void PetView::paintEvent(QPaintEvent* e)

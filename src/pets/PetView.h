@@ -36,15 +36,12 @@ protected:
 private:
     QImage current_;
     QImage next_;
-    QRect currentDrawn_; // where each picture has anything drawn
+    QRect currentDrawn_; // where each buffer has anything drawn, device pixels
     QRect nextDrawn_;
     bool pending_ = false;
     bool fullRepaint_ = true;
-    // What current_ was drawn from; a frame with the same inputs is skipped.
-    std::optional<PetController::PictureKey> currentKey_;
-    QSize currentSize_;
-    qreal currentDpr_ = 0;
-    qreal currentDpi_ = 0;
+    // What current_ shows; a frame with the same picture is skipped.
+    std::optional<PetController::Picture> currentPicture_;
 };
 
 } // namespace zumbly

@@ -237,6 +237,58 @@ TEST_F(Render, TearsRunOutwardsOnTheSideOfTheEyeAsDrawn)
     EXPECT_GT(leftLate.right, leftEarly.right);
 }
 
+TEST_F(Render, PosesLessThanADevicePixelApartGiveTheSameFrame)
+{
+    // Each case draws the pet at two moments; the breathing, hop or bob
+    // between them moves the sprite by the given share of a device pixel.
+    struct Case {
+        const char* name;
+        PetState state;
+        double a, b; // time (idle, walk) or time in state (jump)
+        bool say;
+        bool same;
+    } cases[] = {
+        // Idle breathing: sy = 1 + 0.025 sin(2.6 t), 76 px tall.
+        {"breathing by 0.3 px", PetState::idle, 0, std::asin(0.15) / 2.6, false, true},
+        {"breathing by 1.5 px", PetState::idle, 0, std::asin(0.8) / 2.6, false, false},
+        {"breathing by 0.3 px under a bubble", PetState::idle, 0, std::asin(0.15) / 2.6, true, true},
+        {"breathing by 1.5 px under a bubble", PetState::idle, 0, std::asin(0.8) / 2.6, true, false},
+        // The hop's top: lift = 28 sin(pi j), j = 2 st.
+        {"hop by 0.1 px", PetState::jump, 0.25, 0.25 + 0.01, false, true},
+        {"hop by 2 px", PetState::jump, 0.25, 0.25 + 0.12, false, false},
+        // The walk's bob: lift = 3 |sin(t pi / 0.32)|, same step image.
+        {"bob by 0.2 px", PetState::walk, 0.16, 0.16 + 0.01, false, true},
+        {"bob by 1.3 px", PetState::walk, 0.16, 0.16 + 0.05, false, false},
+    };
+    PetController& p = makeIdle();
+    p.blinkPhase = 1; // no blink in these moments
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.state = c.state;
+        p.bubbleText.reset();
+        const auto at = [&](double v) {
+            if (c.state == PetState::jump)
+                p.stateTime = v;
+            else
+                p.time = v;
+            if (c.say) {
+                p.bubbleText = QStringLiteral("Hi 👋");
+                p.bubbleStart = p.time - 1;
+                p.bubbleUntil = p.time + 1;
+            }
+        };
+        at(c.a);
+        const QImage first = draw(p);
+        p.view->renderFrame();
+        at(c.b);
+        const QImage second = draw(p);
+        EXPECT_EQ(first == second, c.same);
+        // The view skips the frame before drawing it, or shows the new one.
+        EXPECT_EQ(p.view->renderFrame().isEmpty(), c.same);
+        EXPECT_EQ(p.view->picture().convertToFormat(QImage::Format_ARGB32_Premultiplied), second);
+    }
+}
+
 using BubbleDrawing = PetFixture;
 TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
 {
@@ -303,11 +355,14 @@ TEST_F(BubbleDrawing, FadesOutAndIsGoneAtItsEnd)
     for (const Case& c : cases) {
         p.time = c.t;
         const QImage image = draw(p);
-        int alpha = 0;
+        // The box's fill is the commonest white (the white that hides the
+        // outline at the tail lies over it and shows twice as strong).
+        int count[256] = {};
         for (int y = 0; y < 150; ++y)
             for (int x = 0; x < image.width(); ++x)
                 if (whiteish(image.pixel(x, y)))
-                    alpha = std::max(alpha, qAlpha(image.pixel(x, y)));
+                    ++count[qAlpha(image.pixel(x, y))];
+        const int alpha = static_cast<int>(std::max_element(count, count + 256) - count);
         EXPECT_GE(alpha, c.alphaMin) << c.t - until;
         EXPECT_LE(alpha, c.alphaMax) << c.t - until;
     }
