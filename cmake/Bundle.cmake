@@ -30,6 +30,7 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/bundle/Info.json CONTENT "${info}\n")
 
 set_target_properties(zumbly PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 install(TARGETS zumbly RUNTIME DESTINATION bin)
+install(TARGETS zumbly_desktop LIBRARY DESTINATION lib/zumbly)
 install(FILES ${PROJECT_BINARY_DIR}/bundle/Info.json DESTINATION .)
 install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DBUNDLE=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\"
                               -P \"${PROJECT_SOURCE_DIR}/cmake/SealBundle.cmake\" COMMAND_ERROR_IS_FATAL ANY)")
