@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/MainWindowPresenter.h"
+#include "platform/Fonts.h"
 #include "platform/LoginItem.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInput.h"
@@ -38,6 +39,8 @@ int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow,
     QApplication::setApplicationName(QStringLiteral("Zumbly"));
     QApplication::setApplicationVersion(QStringLiteral(ZUMBLY_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The rounded font is drawn from the first bubble and window on.
+    Fonts::load();
 
     // The automatic runs never meet the user's running app.
     std::unique_ptr<SingleInstance> instance;
