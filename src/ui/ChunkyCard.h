@@ -1,0 +1,41 @@
+#pragma once
+// The card: any widget drawn on a rounded fill, cut to its shape, outlined
+// in ink, with a hard shadow peeking out at the lower right. The shadow is
+// drawn outside the widget and does not change its layout size: leave room
+// for it (spacing or padding at least `shadow` to the right and below).
+#include "ui/Theme.h"
+
+#include <QGraphicsEffect>
+#include <QPointer>
+
+namespace zumbly {
+
+class ChunkyCard final : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    ChunkyCard(Fill fill, qreal radius, qreal shadow, QWidget* widget);
+
+    static constexpr qreal kBorder = 2.5;
+
+    Fill fill() const { return fill_; }
+    void setFill(Fill fill);
+    qreal radius() const { return radius_; }
+    qreal shadow() const { return shadow_; }
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    Fill fill_;
+    qreal radius_;
+    qreal shadow_;
+    QPointer<QWidget> widget_;
+};
+
+// Makes `content` a card and returns it: content->setGraphicsEffect(new
+// ChunkyCard(...)). The content should not fill its own background.
+QWidget* chunky(QWidget* content, Fill fill, qreal radius, qreal shadow);
+
+} // namespace zumbly
