@@ -3,6 +3,7 @@
 // pets are on the desktop with their live controllers, the main window's
 // page and whether all pets are hidden. Menus, the delegate and the pages
 // change pets only through its operations.
+#include "app/AppDelegate.h"
 #include "app/Route.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@
 
 namespace zumbly {
 
-class AppDelegate;
 class PetController;
 class PetDefinition;
 class PetLibrary;

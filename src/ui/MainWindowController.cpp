@@ -1,11 +1,23 @@
 #include "ui/MainWindowController.h"
 
-#include <QMainWindow>
+#include "app/AppModel.h"
+#include "platform/KeyValueStore.h"
+#include "ui/Look.h"
+#include "ui/RootView.h"
+
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace zumbly {
 
-MainWindowController::MainWindowController() = default;
+MainWindowController::MainWindowController(AppModel* model, KeyValueStore* store)
+    : model_(model ? *model : AppModel::shared()), store_(store ? *store : KeyValueStore::standard())
+{
+    // From launch on, so the tray's and pets' menus look the same before and
+    // after the window first opens.
+    Look::install();
+}
 
 MainWindowController::~MainWindowController()
 {
@@ -21,18 +33,40 @@ void MainWindowController::setMainMenu(QMenuBar* menu)
         window_->setMenuBar(menu_);
 }
 
+RootView* MainWindowController::root() const
+{
+    return window_ ? static_cast<RootView*>(window_->centralWidget()) : nullptr;
+}
+
+void MainWindowController::build()
+{
+    window_ = new QMainWindow;
+    window_->setWindowTitle(QStringLiteral("Zumbly"));
+    window_->setPalette(Look::palette());
+    window_->setMinimumSize(kMinWidth, kMinHeight);
+    window_->resize(kWidth, kHeight);
+    window_->setCentralWidget(new RootView(model_, store_));
+    if (menu_)
+        window_->setMenuBar(menu_);
+    // Centred on the primary screen the first time; afterwards it stays
+    // where the user leaves it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), QSize(kWidth, kHeight));
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+}
+
 void MainWindowController::show(std::optional<Route> route)
 {
     if (route)
-        route_ = *route;
-    if (!window_) {
-        window_ = new QMainWindow;
-        window_->setWindowTitle(QStringLiteral("Zumbly"));
-        window_->resize(900, 620);
-        if (menu_)
-            window_->setMenuBar(menu_);
-    }
-    window_->show();
+        model_.setRoute(*route);
+    if (!window_)
+        build();
+    if (window_->isMinimized())
+        window_->showNormal();
+    else
+        window_->show();
     window_->raise();
     window_->activateWindow();
 }

@@ -1,29 +1,44 @@
 #pragma once
-// The main window's controller. The window is built on first show and kept
-// (closing it hides it; it is reused).
+// The main window's controller. The window is built on the first show and
+// kept for the life of the process: closing it only hides it (the app stays
+// in the tray with its pets), and the next show brings it back with the
+// frame and page it had.
 #include "app/MainWindowPresenter.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-
 namespace zumbly {
+
+class AppModel;
+class KeyValueStore;
+class RootView;
 
 class MainWindowController final : public MainWindowPresenter {
 public:
-    MainWindowController();
+    // The shared model and the standard store unless given others.
+    explicit MainWindowController(AppModel* model = nullptr, KeyValueStore* store = nullptr);
     ~MainWindowController() override;
+
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 700;
+    static constexpr int kMinWidth = 820;
+    static constexpr int kMinHeight = 560;
 
     void show(std::optional<Route> route) override;
     void setMainMenu(QMenuBar* menu) override;
 
+    // Null until the first show.
     QMainWindow* window() const { return window_; }
-    Route route() const { return route_; }
+    RootView* root() const;
 
 private:
+    void build();
+
+    AppModel& model_;
+    KeyValueStore& store_;
     QPointer<QMainWindow> window_;
     QMenuBar* menu_ = nullptr;
-    Route route_ = Route::myPets;
 };
 
 } // namespace zumbly

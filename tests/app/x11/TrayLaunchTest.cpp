@@ -1,25 +1,19 @@
 // The real program on an X desktop with a tray host: a login launch stays in
 // the tray with its pets out; launching again shows the main window.
 #include "support/TestEnv.h"
+#include "support/Waiting.h"
 
-#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using zumbly::testing::ChildProcess;
+using zumbly::testing::wait;
+using zumbly::testing::waitFor;
 
 // Visible windows of the program, as "WxH" sizes.
 QStringList windows()
@@ -39,26 +33,6 @@ QStringList windows()
     return sizes;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    for (int waited = 0; waited < ms; waited += 100) {
-        if (condition())
-            return true;
-        wait(100);
-    }
-    return condition();
-}
-
-struct Proc : QProcess {
-    ~Proc() override
-    {
-        if (state() != NotRunning) {
-            kill();
-            waitForFinished();
-        }
-    }
-};
-
 TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
 {
     if (qgetenv("QT_QPA_PLATFORM") != "xcb")
@@ -66,12 +40,12 @@ TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
     if (QStandardPaths::findExecutable("trayer").isEmpty())
         GTEST_SKIP() << "needs trayer (scripts/setup installs it)";
 
-    Proc trayHost;
+    ChildProcess trayHost;
     trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
     ASSERT_TRUE(trayHost.waitForStarted());
     wait(500);
 
-    Proc app;
+    ChildProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(zumbly::testing::zumblyExe(), {"--autostart"});
     ASSERT_TRUE(app.waitForStarted());

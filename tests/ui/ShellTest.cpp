@@ -1,0 +1,149 @@
+// The window's controller, root view and sidebar over a test model.
+#include "UiFixture.h"
+
+#include "app/Links.h"
+#include "ui/ChunkyField.h"
+#include "ui/CreatePetView.h"
+#include "ui/MainWindowController.h"
+#include "ui/MyPetsView.h"
+#include "ui/RootView.h"
+#include "ui/SettingsView.h"
+#include "ui/Sidebar.h"
+#include "ui/Theme.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace zumbly::testing {
+namespace {
+
+struct Shell : UiFixture {
+    std::unique_ptr<MainWindowController> controller;
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        makeApp();
+        controller = std::make_unique<MainWindowController>(model.get(), &standard);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        UiFixture::TearDown();
+    }
+    RootView* root() const { return controller->root(); }
+    QColor selectedRowColor()
+    {
+        SidebarRow* row = root()->sidebar()->row(model->route());
+        const QImage img = row->grab().toImage();
+        return img.pixelColor(row->rowRect().center().x(), row->rowRect().top() + 4);
+    }
+};
+
+TEST_F(Shell, TheWindowIsBuiltAtTheFirstShowAndReused)
+{
+    EXPECT_EQ(controller->window(), nullptr);
+    controller->show(std::nullopt);
+    QMainWindow* window = controller->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zumbly"));
+    EXPECT_EQ(window->size(), QSize(1000, 700));
+    EXPECT_EQ(window->minimumSize(), QSize(820, 560));
+    window->resize(600, 400);
+    EXPECT_EQ(window->size(), QSize(820, 560));
+    controller->show(Route::create);
+    EXPECT_EQ(controller->window(), window);
+}
+
+TEST_F(Shell, ShowingARouteSwitchesThePageAndTheSelectedRow)
+{
+    controller->show(std::nullopt);
+    EXPECT_NE(qobject_cast<MyPetsView*>(root()->page()), nullptr);
+    EXPECT_TRUE(root()->sidebar()->row(Route::myPets)->isSelected());
+
+    controller->show(Route::settings);
+    EXPECT_EQ(model->route(), Route::settings);
+    EXPECT_NE(qobject_cast<SettingsView*>(root()->page()), nullptr);
+    for (const Route r : {Route::myPets, Route::create, Route::settings})
+        EXPECT_EQ(root()->sidebar()->row(r)->isSelected(), r == Route::settings);
+    EXPECT_FALSE(root()->sidebar()->helpRow()->isSelected());
+
+    model->setRoute(Route::create);
+    EXPECT_NE(qobject_cast<CreatePetView*>(root()->page()), nullptr);
+}
+
+TEST_F(Shell, ClosingKeepsTheWindowWithItsFrameAndPage)
+{
+    controller->show(Route::settings);
+    QMainWindow* window = controller->window();
+    window->setGeometry(QRect(40, 50, 900, 640));
+    const QRect frame = window->geometry();
+    QWidget* page = root()->page();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    settle();
+    ASSERT_EQ(controller->window(), window);
+
+    controller->show(std::nullopt);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), frame);
+    EXPECT_EQ(root()->page(), page);
+    EXPECT_EQ(model->route(), Route::settings);
+}
+
+TEST_F(Shell, APageStartsOverEachTimeItIsShown)
+{
+    controller->show(std::nullopt);
+    auto* pets = qobject_cast<MyPetsView*>(root()->page());
+    ASSERT_NE(pets, nullptr);
+    pets->searchField()->setText(QStringLiteral("mo"));
+    model->setRoute(Route::settings);
+    model->setRoute(Route::myPets);
+    settle();
+    pets = qobject_cast<MyPetsView*>(root()->page());
+    ASSERT_NE(pets, nullptr);
+    EXPECT_TRUE(pets->searchField()->text().isEmpty());
+}
+
+TEST_F(Shell, AccentFollowsTheSettingAtOnceUsingItsLow24Bits)
+{
+    controller->show(std::nullopt);
+    EXPECT_EQ(root()->accent(), QColor(0xFF, 0x9F, 0x43));
+    EXPECT_EQ(selectedRowColor(), QColor(0xFF, 0x9F, 0x43));
+
+    const struct {
+        double stored;
+        QColor accent;
+    } cases[] = {
+        {0x8EC9FF, QColor(0x8E, 0xC9, 0xFF)},
+        {0x000000, QColor(0, 0, 0)},
+        {static_cast<double>(0x3F0000000LL | 0x123456), QColor(0x12, 0x34, 0x56)},
+    };
+    for (const auto& c : cases) {
+        standard.setValue(QStringLiteral("accent"), c.stored);
+        EXPECT_EQ(root()->accent(), c.accent);
+        EXPECT_EQ(selectedRowColor(), c.accent);
+    }
+    standard.remove(QStringLiteral("accent"));
+    EXPECT_EQ(root()->accent(), QColor(0xFF, 0x9F, 0x43));
+}
+
+TEST_F(Shell, RowsReactOverTheirWholePaddedAreaAndHelpOpensTheHelpPage)
+{
+    controller->show(std::nullopt);
+    SidebarRow* create = root()->sidebar()->row(Route::create);
+    // The empty right end of the row, far from its text.
+    click(create, QPoint(create->rowRect().right() - 2, create->rowRect().bottom() - 2));
+    EXPECT_EQ(model->route(), Route::create);
+
+    UrlRecorder opener;
+    QDesktopServices::setUrlHandler(Links::help().scheme(), &opener, "open");
+    click(root()->sidebar()->helpRow(), QPoint(5, 5));
+    QDesktopServices::unsetUrlHandler(Links::help().scheme());
+    EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
+    EXPECT_EQ(model->route(), Route::create);
+}
+
+} // namespace
+} // namespace zumbly::testing

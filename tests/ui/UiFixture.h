@@ -1,0 +1,58 @@
+#pragma once
+// The app fixture (memory settings, fixed screen, manual clock) with the
+// standard store in memory too, for the window and its pages.
+#include "app/AppFixture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+namespace zumbly::testing {
+
+// Stands in for the browser: QDesktopServices hands it the links opened.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+struct UiFixture : AppFixture {
+    MemoryKeyValueStore standard;
+
+    void SetUp() override
+    {
+        // Its own library, also when one process runs several tests.
+        static int n = 0;
+        petsFolder = testRoot() + QStringLiteral("/Pets-%1").arg(++n);
+        AppFixture::SetUp();
+        KeyValueStore::setStandard(&standard);
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        KeyValueStore::setStandard(nullptr);
+    }
+
+    // Lets posted work (deferred deletes, layout) run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    // Left click at a point of a widget, as the window system would send it.
+    static void click(QWidget* w, QPoint at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(w, &release);
+    }
+};
+
+} // namespace zumbly::testing

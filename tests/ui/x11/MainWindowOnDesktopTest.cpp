@@ -1,0 +1,143 @@
+// The real window on an X desktop with a tray host, driven by the X server's
+// own pointer (xdotool): the tray's menu opens the window, and a card's
+// button puts a pet made from a photo on the desktop.
+#include "support/TestEnv.h"
+#include "support/Waiting.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppModel.h"
+#include "pets/PetController.h"
+#include "platform/KeyValueStore.h"
+#include "platform/SystemInput.h"
+#include "sprites/PetDefinition.h"
+#include "sprites/PixelImage.h"
+#include "store/PetLibrary.h"
+#include "store/Settings.h"
+#include "ui/ChunkyButton.h"
+#include "ui/MainWindowController.h"
+#include "ui/MyPetsView.h"
+#include "ui/RootView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+
+namespace zumbly::testing {
+namespace {
+
+// Runs a command while this process keeps answering the X server.
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+void clickAt(QPoint global)
+{
+    run("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+// Where a native window is on the screen, as the X server has it (a tray
+// icon is reparented into the tray host, so Qt's idea of it may be off).
+QPoint windowCentre(WId id)
+{
+    const QString out = run("xdotool", {"getwindowgeometry", QString::number(id)});
+    const auto pos = QRegularExpression("Position: (\\d+),(\\d+)").match(out);
+    const auto size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(out);
+    if (!pos.hasMatch() || !size.hasMatch())
+        return {};
+    return QPoint(pos.captured(1).toInt() + size.captured(1).toInt() / 2, pos.captured(2).toInt() + size.captured(2).toInt() / 2);
+}
+
+TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+        GTEST_SKIP() << "needs trayer (scripts/setup installs it)";
+
+    // A pet made from a photo by the command line, stored in the library.
+    const QString sprite10 = testRoot() + "/photo-pet.png";
+    QProcess photo;
+    photo.start(zumblyExe(), {"--photo", "/usr/lib/python3/dist-packages/skimage/data/chelsea.png", sprite10});
+    ASSERT_TRUE(photo.waitForFinished(60000));
+    ASSERT_EQ(photo.exitCode(), 0) << photo.readAllStandardError().toStdString();
+    const QImage big(sprite10);
+    ASSERT_FALSE(big.isNull());
+    const QImage sprite = big.scaled(big.size() / 10, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QString folder = testRoot() + "/Pets";
+    QString id;
+    {
+        PetLibrary library(folder);
+        library.load();
+        id = library.add(PixelImage::fromQImage(sprite), QStringLiteral("Chelsea"))->id();
+    }
+
+    MemoryKeyValueStore store;
+    Settings settings(store);
+    Settings::setShared(&settings);
+    KeyValueStore::setStandard(&store);
+
+    ChildProcess trayHost;
+    trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    ASSERT_TRUE(trayHost.waitForStarted());
+    wait(500);
+
+    AppModel model(folder);
+    auto controller = std::make_unique<MainWindowController>(&model, &store);
+    MainWindowController* window = controller.get();
+    {
+        AppDelegate delegate(model, std::move(controller), {}, std::make_unique<X11SystemInput>());
+        delegate.didFinishLaunching(true); // as at login: only the tray
+        ASSERT_TRUE(delegate.hasTrayIcon());
+        EXPECT_EQ(window->window(), nullptr);
+
+        // The paw in the tray: a small native window of ours.
+        QWidget* paw = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->width() <= 64 && w->height() <= 64 && w->inherits("QSystemTrayIconSys"))
+                    paw = w;
+            return paw != nullptr;
+        })) << "no paw in the tray";
+        wait(300);
+        clickAt(windowCentre(paw->winId()));
+
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+            << "the tray menu did not open";
+        QAction* open = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("Open Zumbly")))
+                open = a;
+        ASSERT_NE(open, nullptr);
+        wait(200);
+        clickAt(menu->mapToGlobal(menu->actionGeometry(open).center()));
+
+        ASSERT_TRUE(waitFor([&] { return window->window() && window->window()->isVisible(); })) << "no main window";
+        auto* page = qobject_cast<MyPetsView*>(window->root()->page());
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->card(id), nullptr);
+        ChunkyButton* add = page->card(id)->desktopButton();
+        ASSERT_TRUE(waitFor([&] { return add->isVisible() && add->width() > 20; }));
+        wait(300);
+        EXPECT_FALSE(model.activeIDs().contains(id));
+        clickAt(add->mapToGlobal(add->faceRect().center()));
+        EXPECT_TRUE(waitFor([&] { return model.activeIDs().contains(id); })) << "the card's button did nothing";
+        EXPECT_TRUE(waitFor([&] { return page->card(id)->onDesktop(); }));
+        for (const auto& [petId, c] : model.controllers())
+            c->dismiss();
+    }
+    Settings::setShared(nullptr);
+    KeyValueStore::setStandard(nullptr);
+}
+
+} // namespace
+} // namespace zumbly::testing
