@@ -79,8 +79,10 @@ TEST_P(ButtonLook, APressMovesTheFaceOntoItsShadow)
     const QPainterPath shape = Shape::continuous(face, ChunkyButtonStyle::kRadius);
     for (int y = face.top(); y <= face.bottom(); ++y)
         for (int x = face.left(); x <= face.right(); ++x)
-            if (shape.contains(QRectF(x, y, 1, 1)) && ++compared)
+            if (shape.contains(QRectF(x, y, 1, 1))) {
+                ++compared;
                 ASSERT_EQ(pressed.pixel(x + d, y + d), rest.pixel(x, y)) << "at " << x << "," << y;
+            }
     EXPECT_GT(compared, 100);
     EXPECT_EQ(pressed.pixelColor(face.left() + d / 2, face.center().y()), QColor(200, 230, 250));
 }
@@ -119,8 +121,9 @@ TEST_P(ButtonLook, DisabledIsTheWholeButtonAtPoint45Opacity)
                                 .translated(d, d);
         for (int y = 0; y < enabled.height(); ++y)
             for (int x = 0; x < enabled.width(); ++x)
-                if (!label.contains(x, y))
+                if (!label.contains(x, y)) {
                     ASSERT_LE(channelDistance(disabled.pixelColor(x, y), blend(enabled.pixelColor(x, y))), 3) << x << "," << y;
+                }
     }
 }
 
