@@ -43,12 +43,12 @@ constexpr float kStrongEdge = 48.0f;
 // In the close-up reading, a border colour this far (Lab units) from every
 // colour of the photo's middle is background.
 constexpr float kUnlikeMiddle = 15.0f;
-// The close-up reading's subject must not be most of the photo or of its
-// edge, must stand apart in colour from what remains, and must score this
-// much better than the usual reading's.
-constexpr double kMaxCloseUp = 0.75;
+// The other readings' subjects must not be most of the photo or of its edge.
+constexpr double kMaxOtherKept = 0.75;
+constexpr double kMaxOtherBorder = 0.4;
+// The close-up reading's must also stand apart in colour from what remains,
+// and score this much better than the usual reading's.
 constexpr double kMinCloseUpSeparation = 0.7;
-constexpr double kMaxCloseUpBorder = 0.4;
 constexpr double kClearlyBetter = 1.3;
 // Below this, the cut-out's colours are those of its surroundings.
 constexpr double kMinSeparation = 0.25;
@@ -432,9 +432,6 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     const BorderReadings readings = readBorder(lab, soft, band);
     const Judge judge(lab, soft, band);
 
-    // The usual reading first; the close-up reading replaces it only when
-    // its subject is plausible (not most of the photo or of its edge, apart
-    // in colour from what remains) and clearly better.
     // The usual reading first. The close-up reading replaces it only when
     // its subject is plausible (not most of the photo or of its edge, apart
     // in colour from what remains) and clearly better. The focus reading
@@ -447,7 +444,7 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     const auto differs = [&readings](const std::vector<cv::Vec3f>& reading) {
         return !reading.empty() && reading.size() < readings.all.size() && reading != readings.upper;
     };
-    const auto plausible = [](const Judgement& j) { return j.kept <= kMaxCloseUp && j.border <= kMaxCloseUpBorder; };
+    const auto plausible = [](const Judgement& j) { return j.kept <= kMaxOtherKept && j.border <= kMaxOtherBorder; };
     if (differs(readings.unlikeMiddle)) {
         cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band), kTrialSide);
         const Judgement j = judge(closeUp);
