@@ -235,10 +235,11 @@ BorderReadings readBorder(const cv::Mat& lab, const cv::Mat& soft, int band)
 cv::Mat softMap(const cv::Mat& full, cv::Size workSize)
 {
     const double scale = std::min(1.0, 4.0 * workSize.width / full.cols);
-    cv::Mat big, gray, detail, small;
-    cv::resize(full, big, cv::Size(), scale, scale, cv::INTER_AREA);
-    cv::cvtColor(big, gray, cv::COLOR_RGBA2GRAY);
-    cv::Laplacian(gray, detail, CV_32F);
+    cv::Mat gray, big, detail, small;
+    // Grey first: shrinking one channel instead of four.
+    cv::cvtColor(full, gray, cv::COLOR_RGBA2GRAY);
+    cv::resize(gray, big, cv::Size(), scale, scale, cv::INTER_AREA);
+    cv::Laplacian(big, detail, CV_32F);
     detail = cv::abs(detail);
     cv::resize(detail, small, workSize, 0, 0, cv::INTER_AREA);
     cv::GaussianBlur(small, small, cv::Size(5, 5), 0);
