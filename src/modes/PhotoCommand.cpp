@@ -8,9 +8,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
