@@ -88,7 +88,7 @@ void paintFill(QPainter& p, const QRectF& rect, qreal radius, const QColor& colo
     p.restore();
 }
 
-void paintBorder(QPainter& p, const QRectF& rect, qreal radius, const QColor& color, qreal width)
+void paintBorder(QPainter& p, const QRectF& rect, qreal radius, const QColor& color, qreal width, const QList<qreal>& dash)
 {
     if (width <= 0)
         return;
@@ -99,6 +99,13 @@ void paintBorder(QPainter& p, const QRectF& rect, qreal radius, const QColor& co
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
+    if (!dash.isEmpty()) {
+        // Qt measures dashes in pen widths.
+        QList<qreal> pattern;
+        for (const qreal length : dash)
+            pattern << length / width;
+        pen.setDashPattern(pattern);
+    }
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(continuous(rect.adjusted(inset, inset, -inset, -inset), std::max(0.0, radius - inset)));

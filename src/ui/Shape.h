@@ -2,6 +2,7 @@
 // The look's one shape: a rectangle with continuous corners, and how the
 // components paint it (hard shadow, fill, border inside the edge).
 #include <QColor>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -22,7 +23,9 @@ QPainterPath capsule(const QRectF& rect);
 // A solid copy of the shape, `offset` points right and down (no blur).
 void paintShadow(QPainter& p, const QRectF& rect, qreal radius, const QColor& color, qreal offset);
 void paintFill(QPainter& p, const QRectF& rect, qreal radius, const QColor& color);
-// A border of `width` drawn wholly inside the shape's edge.
-void paintBorder(QPainter& p, const QRectF& rect, qreal radius, const QColor& color, qreal width);
+// A border of `width` drawn wholly inside the shape's edge; with `dash`
+// (on, off lengths in points), dashed with butt ends.
+void paintBorder(QPainter& p, const QRectF& rect, qreal radius, const QColor& color, qreal width,
+                 const QList<qreal>& dash = {});
 
 } // namespace zumbly::Shape
