@@ -4,7 +4,7 @@
 // photo picked in the open panel and one dropped, then Ctrl+Return puts the
 // new pet on the desktop and in the pet list.
 #include "support/TestEnv.h"
-#include "support/Waiting.h"
+#include "support/Desktop.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppModel.h"
@@ -33,23 +33,6 @@ namespace zumbly::testing {
 namespace {
 
 const QString kSample = "/usr/lib/python3/dist-packages/skimage/data/chelsea.png";
-
-QString run(const QString& program, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(program, args);
-    if (!input.isNull()) {
-        p.write(input);
-        p.closeWriteChannel();
-    }
-    waitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
-    return QString::fromLatin1(p.readAllStandardOutput());
-}
-
-void clickAt(QPoint global)
-{
-    run("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
-}
 
 void clickButton(ChunkyButton* button) { clickAt(button->mapToGlobal(button->faceRect().center())); }
 

@@ -2,7 +2,7 @@
 // own pointer (xdotool): the tray's menu opens the window, and a card's
 // button puts a pet made from a photo on the desktop.
 #include "support/TestEnv.h"
-#include "support/Waiting.h"
+#include "support/Desktop.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppModel.h"
@@ -29,20 +29,6 @@
 
 namespace zumbly::testing {
 namespace {
-
-// Runs a command while this process keeps answering the X server.
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    waitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
-    return QString::fromLatin1(p.readAllStandardOutput());
-}
-
-void clickAt(QPoint global)
-{
-    run("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
-}
 
 // Where a native window is on the screen, as the X server has it (a tray
 // icon is reparented into the tray host, so Qt's idea of it may be off).

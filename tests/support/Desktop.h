@@ -1,0 +1,30 @@
+#pragma once
+// For tests on a real X desktop: running the desktop's tools (xdotool,
+// xclip) while this process keeps answering the X server.
+#include "support/Waiting.h"
+
+#include <QPoint>
+#include <QStringList>
+
+namespace zumbly::testing {
+
+// Runs a command to its end, feeding it `input` when given; its output.
+inline QString run(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(program, args);
+    if (!input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
+// A left click at a point of the screen, by the X server's own pointer.
+inline void clickAt(QPoint global)
+{
+    run("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+} // namespace zumbly::testing
