@@ -178,14 +178,7 @@ AppModel::PetPtr AppModel::addPet(const PixelImage& sprite, const QString& name)
 
 void AppModel::rename(const QString& id, const QString& name)
 {
-    // Blanks are spaces and tabs only.
-    qsizetype b = 0;
-    qsizetype e = name.size();
-    while (b < e && (name[b] == ' ' || name[b] == '\t'))
-        ++b;
-    while (e > b && (name[e - 1] == ' ' || name[e - 1] == '\t'))
-        --e;
-    const QString trimmed = name.mid(b, e - b);
+    const QString trimmed = PetName::trimmed(name);
     if (trimmed.isEmpty())
         return;
     library_->rename(id, trimmed);

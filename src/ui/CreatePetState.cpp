@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 #include "platform/ImageFile.h"
 #include "sprites/PhotoPetMaker.h"
+#include "store/PetName.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -64,17 +65,6 @@ std::optional<QByteArray> imageFormat(const QMimeData* data)
 
 bool hasImageData(const QMimeData* data) { return imageFormat(data) || data->hasImage(); }
 
-QString trimmedBlanks(const QString& s)
-{
-    // Spaces and tabs; line breaks stay.
-    qsizetype b = 0, e = s.size();
-    while (b < e && (s[b] == u' ' || s[b] == u'\t'))
-        ++b;
-    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t'))
-        --e;
-    return s.mid(b, e - b);
-}
-
 } // namespace
 
 CreatePetState::Work CreatePetState::Work::standard()
@@ -127,7 +117,7 @@ void CreatePetState::setDetail(PixelDetail detail)
     rebuild();
 }
 
-bool CreatePetState::ready() const { return sprite_ && !trimmedBlanks(name_).isEmpty() && !working(); }
+bool CreatePetState::ready() const { return sprite_ && !PetName::trimmed(name_).isEmpty() && !working(); }
 
 QString CreatePetState::status() const
 {
@@ -137,7 +127,7 @@ QString CreatePetState::status() const
         return QString::fromUtf8("Making your pet\u2026");
     if (!sprite_)
         return QStringLiteral("Add a photo and a name to get started.");
-    if (!trimmedBlanks(name_).isEmpty())
+    if (!PetName::trimmed(name_).isEmpty())
         return QStringLiteral("Looking good! Create it to put it on your desktop.");
     return QStringLiteral("Now give your pet a name.");
 }
@@ -287,7 +277,7 @@ void CreatePetState::create()
     if (!sprite_ || !ready())
         return;
     try {
-        model_.addPet(*sprite_, trimmedBlanks(name_));
+        model_.addPet(*sprite_, PetName::trimmed(name_));
     } catch (const std::exception& e) {
         error_ = QString::fromUtf8(e.what());
         emit changed();
