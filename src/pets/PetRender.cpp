@@ -6,6 +6,7 @@
 
 #include "pets/PetWindow.h"
 #include "platform/EmojiText.h"
+#include "platform/Fonts.h"
 #include "sprites/Overlay.h"
 #include "sprites/PetDefinition.h"
 
@@ -92,8 +93,8 @@ const QFont& bubbleFont(double logicalDpi)
     static double dpi = 0;
     if (dpi != logicalDpi) {
         dpi = logicalDpi;
-        font = QFont();
-        font.setBold(true);
+        // The main window's rounded font, bold.
+        font = Fonts::rounded(12.5, QFont::Bold);
         // 12.5 points of the y-up point space, whatever the device's DPI.
         font.setPointSizeF(12.5 * 72.0 / logicalDpi);
     }
