@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "pets/PetController.h"
+#include "platform/EmojiText.h"
 #include "sprites/PetDefinition.h"
 #include "store/PetName.h"
 #include "ui/AdaptiveGrid.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace zumbly {
@@ -106,10 +108,22 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Laid out by hand so emoji in a name come in colour.
+        const QString text = shown();
+        QTextLayout layout(text, font(), this);
+        layout.setFormats(EmojiText::colourRuns(text));
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(width());
+        layout.endLayout();
         QPainter p(this);
-        p.setFont(font());
         p.setPen(Theme::ink());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown());
+        p.setClipRect(rect());
+        layout.draw(&p, QPointF(0, (height() - (line.isValid() ? line.height() : 0)) / 2));
     }
 
 private:
