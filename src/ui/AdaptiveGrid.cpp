@@ -61,8 +61,10 @@ QSize AdaptiveGrid::sizeHint() const
 
 QSize AdaptiveGrid::minimumSize() const
 {
+    // The height comes from heightForWidth at the width given: the height of
+    // a single column would make a wide page scroll for nothing.
     const QMargins m = contentsMargins();
-    return QSize(min_ + m.left() + m.right(), heightForWidth(min_ + m.left() + m.right()));
+    return QSize(min_ + m.left() + m.right(), m.top() + m.bottom());
 }
 
 void AdaptiveGrid::setGeometry(const QRect& rect)

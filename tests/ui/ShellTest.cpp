@@ -12,6 +12,8 @@
 #include "ui/Theme.h"
 
 #include <QDesktopServices>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -54,6 +56,22 @@ TEST_F(Shell, TheWindowIsBuiltAtTheFirstShowAndReused)
     EXPECT_EQ(window->size(), QSize(820, 560));
     controller->show(Route::create);
     EXPECT_EQ(controller->window(), window);
+}
+
+TEST_F(Shell, APageScrollsOnlyWhenItDoesNotFit)
+{
+    for (const char* name : {"Biscuit", "Pepper"})
+        addStoredPet(QString::fromUtf8(name));
+    model->load();
+    controller->show(std::nullopt);
+    settle();
+    QScrollBar* bar = root()->scrollArea()->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 0) << "one row of cards scrolls";
+    for (int i = 0; i < 6; ++i)
+        addStoredPet(QStringLiteral("More %1").arg(i));
+    model->load();
+    settle();
+    EXPECT_GT(bar->maximum(), 0) << "three rows of cards do not scroll";
 }
 
 TEST_F(Shell, ShowingARouteSwitchesThePageAndTheSelectedRow)
