@@ -61,4 +61,20 @@ QWidget* chunky(QWidget* content, Fill fill, qreal radius, qreal shadow)
     return content;
 }
 
+ChunkyPanel::ChunkyPanel(Fill fill, qreal radius, qreal shadow, QWidget* parent)
+    : QWidget(parent), fill_(fill), radius_(radius), shadow_(shadow)
+{
+}
+
+QRectF ChunkyPanel::cardRect() const { return QRectF(rect()).adjusted(0, 0, -shadow_, -shadow_); }
+
+void ChunkyPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF card = cardRect();
+    Shape::paintShadow(p, card, radius_, Theme::ink(), shadow_);
+    Shape::paintFill(p, card, radius_, fill_.resolve(this));
+    Shape::paintBorder(p, card, radius_, Theme::ink(), ChunkyCard::kBorder);
+}
+
 } // namespace zumbly

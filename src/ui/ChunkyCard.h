@@ -7,6 +7,7 @@
 
 #include <QGraphicsEffect>
 #include <QPointer>
+#include <QWidget>
 
 namespace zumbly {
 
@@ -37,5 +38,28 @@ private:
 // Makes `content` a card and returns it: content->setGraphicsEffect(new
 // ChunkyCard(...)). The content should not fill its own background.
 QWidget* chunky(QWidget* content, Fill fill, qreal radius, qreal shadow);
+
+// The same card painted behind a widget's children instead of around a
+// rendered copy of them: for content that keeps clear of the rounded edge
+// and changes often (a turning spinner), where the effect would render the
+// whole card again for every frame. The widget's rectangle holds the card
+// and, to its right and below, the shadow: lay the content out inside the
+// card (contents margins at least `shadow` to the right and below).
+class ChunkyPanel : public QWidget {
+    Q_OBJECT
+public:
+    ChunkyPanel(Fill fill, qreal radius, qreal shadow, QWidget* parent = nullptr);
+
+    // The card, without its shadow, in widget coordinates.
+    QRectF cardRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Fill fill_;
+    qreal radius_;
+    qreal shadow_;
+};
 
 } // namespace zumbly

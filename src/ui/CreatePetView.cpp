@@ -37,6 +37,7 @@ namespace zumbly {
 
 namespace {
 
+constexpr int kCardShadow = 4;
 constexpr qreal kZoneRadius = 12;
 constexpr qreal kPickerRadius = 8;
 constexpr qreal kThumbSide = 54;
@@ -292,16 +293,19 @@ CreatePetView::CreatePetView(AppModel& model, QWidget* parent)
 CreatePetView::CreatePetView(AppModel& model, CreatePetState::Work work, QWidget* parent)
     : QWidget(parent), state_(model, std::move(work))
 {
+    // The card's shadow takes 4 of the right margin (it is part of the panel).
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(30, 38, 30, 30);
+    column->setContentsMargins(30, 38, 30 - kCardShadow, 30);
     column->setSpacing(16);
     column->addWidget(new PageHeader(QStringLiteral("Create Pet"),
                                      QStringLiteral("Turn a photo into a pixel pet. It takes a few seconds, right on your computer.")));
     column->addWidget(new SectionLabel(QStringLiteral("New pet")));
 
-    auto* card = new QWidget;
+    // Painted behind its content, not as an effect: the spinner inside
+    // would make the effect render the whole card at every turn.
+    auto* card = new ChunkyPanel(Theme::card(), 14, kCardShadow);
     auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(18, 18, 18, 18);
+    cardColumn->setContentsMargins(18, 18, 18 + kCardShadow, 18 + kCardShadow);
     cardColumn->setSpacing(16);
 
     auto* row = new QHBoxLayout;
@@ -322,7 +326,7 @@ CreatePetView::CreatePetView(AppModel& model, CreatePetState::Work work, QWidget
     cardColumn->addWidget(makePrivacyNote());
     cardColumn->addWidget(new HairlineRule);
     cardColumn->addWidget(makeActionRow());
-    column->addWidget(chunky(card, Theme::card(), 14, 4));
+    column->addWidget(card);
     column->addStretch(1);
 
     // The paste command (the name field takes it first for text, see
