@@ -68,16 +68,4 @@ QFont symbols(qreal points)
     return font;
 }
 
-QString roundedFamily()
-{
-    load();
-    return families().rounded;
-}
-
-QString symbolFamily()
-{
-    load();
-    return families().symbols;
-}
-
 } // namespace zumbly::Fonts

@@ -20,8 +20,4 @@ QFont rounded(qreal points, QFont::Weight weight = QFont::Normal);
 // The icon font at a size in points.
 QFont symbols(qreal points);
 
-// The family names in use, for tests and diagnostics.
-QString roundedFamily();
-QString symbolFamily();
-
 } // namespace zumbly::Fonts

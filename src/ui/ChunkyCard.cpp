@@ -12,12 +12,6 @@ ChunkyCard::ChunkyCard(Fill fill, qreal radius, qreal shadow, QWidget* widget)
 {
 }
 
-void ChunkyCard::setFill(Fill fill)
-{
-    fill_ = fill;
-    update();
-}
-
 QRectF ChunkyCard::boundingRectFor(const QRectF& rect) const
 {
     return rect.adjusted(0, 0, std::max(0.0, shadow_), std::max(0.0, shadow_));

@@ -18,11 +18,6 @@ public:
 
     static constexpr qreal kBorder = 2.5;
 
-    Fill fill() const { return fill_; }
-    void setFill(Fill fill);
-    qreal radius() const { return radius_; }
-    qreal shadow() const { return shadow_; }
-
     QRectF boundingRectFor(const QRectF& rect) const override;
 
 protected:
