@@ -9,12 +9,51 @@
 #include <QPainter>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace zumbly {
 
 namespace {
 
-const QEvent::Type FrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The views waiting for a frame, drawn together from one posted event and
+// sent to the screen in one write.
+class FrameBatch final : public QObject {
+public:
+    static FrameBatch& shared()
+    {
+        static auto* batch = new FrameBatch;
+        return *batch;
+    }
+
+    void add(PetView* view)
+    {
+        views_.push_back(view);
+        if (!posted_) {
+            posted_ = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        posted_ = false;
+        const std::vector<QPointer<PetView>> views = std::exchange(views_, {});
+        for (const QPointer<PetView>& v : views) {
+            if (v)
+                v->display();
+        }
+        PetPanel::flushPresented();
+        return true;
+    }
+
+private:
+    std::vector<QPointer<PetView>> views_;
+    bool posted_ = false;
+};
 
 // The box around the pixels that differ between two pictures of one size,
 // looking only inside `area` (pixels).
@@ -72,19 +111,20 @@ void PetView::setNeedsDisplay()
     if (pending_ || !isVisible())
         return;
     pending_ = true;
-    QCoreApplication::postEvent(this, new QEvent(FrameEvent));
+    FrameBatch::shared().add(this);
 }
 
-bool PetView::event(QEvent* e)
+void PetView::display()
 {
-    if (e->type() == FrameEvent) {
-        pending_ = false;
-        const QRect changed = renderFrame();
-        if (!changed.isEmpty())
-            update(changed);
-        return true;
-    }
-    return QWidget::event(e);
+    pending_ = false;
+    const QRect changed = renderFrame();
+    if (changed.isEmpty())
+        return;
+    // The view covers its panel: its picture is the panel's content.
+    if (auto* panel = qobject_cast<PetPanel*>(window()))
+        panel->present(current_, changed);
+    else
+        update();
 }
 
 void PetView::showEvent(QShowEvent* e)
@@ -129,14 +169,11 @@ QRect PetView::renderFrame()
     nextDrawn_ = currentDrawn_;
     currentDrawn_ = drawn;
     currentPicture_ = std::move(picture);
-    if (px.isEmpty())
-        return {};
-    if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
-        panel->setShapeFromAlpha(current_);
-    // Device pixels to view points, rounded outwards.
-    return QRect(QPoint(static_cast<int>(px.left() / dpr), static_cast<int>(px.top() / dpr)),
-                 QPoint(static_cast<int>((px.right() + 1) / dpr + 0.999) - 1,
-                        static_cast<int>((px.bottom() + 1) / dpr + 0.999) - 1));
+    if (!px.isEmpty()) {
+        if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
+            panel->setShapeFromAlpha(current_);
+    }
+    return px;
 }
 
 void PetView::paintEvent(QPaintEvent* e)

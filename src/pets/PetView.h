@@ -18,15 +18,16 @@ public:
     QPointer<PetController> controller;
 
     // Asks for a new frame; frames are drawn from the event loop, at most one
-    // per request burst.
+    // per request burst, every waiting view's together.
     void setNeedsDisplay();
-    // Draws the frame now; returns the part of the view that changed (in view
+    // Draws the frame now and puts what changed on screen.
+    void display();
+    // Draws the frame now; returns the part of the view that changed (device
     // pixels, y-down). Public for tests and benchmarks.
     QRect renderFrame();
     const QImage& picture() const { return current_; }
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

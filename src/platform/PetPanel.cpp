@@ -1,6 +1,7 @@
 #include "platform/PetPanel.h"
 
 #include "platform/Screens.h"
+#include "platform/X11Progress.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QBitmap>
@@ -13,9 +14,16 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
+#undef Expose // Xlib's event name, not QEvent's
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace zumbly {
 
@@ -25,6 +33,154 @@ Display* x11Display()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The panels' changed pixels, sent together: each batch's rectangles are
+// copied into a shared memory segment the X server reads from, and one write
+// carries every panel's request (a write per panel would wake the server and
+// the compositor once per panel). The segment's two halves take turns; a
+// half is written again only once the server has surely read it. Pixels
+// that do not fit, or a server that cannot attach the segment, go through
+// the connection itself.
+class Presenter {
+public:
+    static Presenter* shared()
+    {
+        static Presenter* presenter = x11Connection() ? new Presenter(x11Connection()) : nullptr;
+        return presenter;
+    }
+
+    void put(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, const QImage& image, const QRect& r)
+    {
+        if (!open_) {
+            open_ = true;
+            half_ ^= 1;
+            used_ = 0;
+            if (sent_[half_] && !X11Progress::processed(lastPut_[half_]))
+                X11Progress::sync(c_);
+        }
+        const size_t row = static_cast<size_t>(r.width()) * 4;
+        const size_t bytes = row * static_cast<size_t>(r.height());
+        if (!memory_ || used_ + bytes > kHalf) {
+            putThroughConnection(window, gc, depth, image, r);
+            return;
+        }
+        const size_t offset = static_cast<size_t>(half_) * kHalf + used_;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(memory_ + offset + static_cast<size_t>(y) * row,
+                        image.constScanLine(r.y() + y) + static_cast<size_t>(r.x()) * 4, row);
+        const auto w = static_cast<uint16_t>(r.width());
+        const auto h = static_cast<uint16_t>(r.height());
+        const xcb_void_cookie_t cookie = xcb_shm_put_image(c_, window, gc, w, h, 0, 0, w, h,
+                                                           static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                                                           depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                                                           static_cast<uint32_t>(offset));
+        lastPut_[half_] = cookie.sequence;
+        sent_[half_] = true;
+        used_ += bytes;
+    }
+
+    void flush()
+    {
+        xcb_flush(c_);
+        open_ = false;
+    }
+
+private:
+    static constexpr size_t kHalf = size_t(1) << 20;
+
+    explicit Presenter(xcb_connection_t* c)
+        : c_(c)
+    {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
+        if (!ext || !ext->present)
+            return;
+        const int id = shmget(IPC_PRIVATE, 2 * kHalf, IPC_CREAT | 0600);
+        if (id < 0)
+            return;
+        void* p = shmat(id, nullptr, 0);
+        const xcb_shm_seg_t segment = xcb_generate_id(c_);
+        xcb_generic_error_t* error =
+            p == reinterpret_cast<void*>(-1) ? nullptr : xcb_request_check(c_, xcb_shm_attach_checked(c_, segment, id, 1));
+        // Removed now, the segment lives on until both sides have let go.
+        shmctl(id, IPC_RMID, nullptr);
+        if (p == reinterpret_cast<void*>(-1))
+            return;
+        if (error) { // a server on another machine, say
+            std::free(error);
+            shmdt(p);
+            return;
+        }
+        memory_ = static_cast<uint8_t*>(p);
+        segment_ = segment;
+    }
+
+    void putThroughConnection(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, const QImage& image,
+                              const QRect& r)
+    {
+        const size_t row = static_cast<size_t>(r.width()) * 4;
+        const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(c_)) * 4, 256 * 1024) - 64;
+        const int rows = std::max(1, static_cast<int>(limit / row));
+        for (int y = 0; y < r.height(); y += rows) {
+            const int n = std::min(rows, r.height() - y);
+            buffer_.resize(row * static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                std::memcpy(buffer_.data() + static_cast<size_t>(i) * row,
+                            image.constScanLine(r.y() + y + i) + static_cast<size_t>(r.x()) * 4, row);
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<uint16_t>(r.width()),
+                          static_cast<uint16_t>(n), static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y() + y), 0,
+                          depth, static_cast<uint32_t>(buffer_.size()), buffer_.data());
+        }
+    }
+
+    xcb_connection_t* c_;
+    uint8_t* memory_ = nullptr;
+    xcb_shm_seg_t segment_ = 0;
+    int half_ = 0;
+    size_t used_ = 0;
+    bool open_ = false; // a batch is being filled
+    unsigned int lastPut_[2] = {0, 0};
+    bool sent_[2] = {false, false};
+    std::vector<uint8_t> buffer_;
+};
+
+// Whether pixels of a premultiplied ARGB32 QImage are the window's own: 32
+// bits per pixel, 8-bit red, green and blue at the usual places, least
+// significant byte first. The depth when they are, else 0.
+int directDepth(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return 0;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const int depth = g ? g->depth : 0;
+    const xcb_visualid_t visual = a ? a->visual : 0;
+    std::free(g);
+    std::free(a);
+    if (depth != 24 && depth != 32)
+        return 0;
+    bool bpp32 = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == depth)
+            bpp32 = f.data->bits_per_pixel == 32;
+    if (!bpp32)
+        return 0;
+    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                if (v.data->visual_id == visual)
+                    return v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff
+                        ? depth
+                        : 0;
+    return 0;
 }
 
 // Qt answers every ConfigureNotify of a top-level window with X round trips
@@ -87,6 +243,7 @@ PetPanel::PetPanel(QWidget* parent)
     resize(200, 200);
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
+    windowHandle()->installEventFilter(this);
     if (x11Display())
         MoveEchoFilter::shared().panels.insert(static_cast<quint32>(winId()), {this, QSize()});
 }
@@ -95,6 +252,61 @@ PetPanel::~PetPanel()
 {
     if (x11Display())
         MoveEchoFilter::shared().panels.remove(static_cast<quint32>(internalWinId()));
+    if (gc_)
+        xcb_free_gc(x11Connection(), gc_);
+}
+
+bool PetPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Pixels sent directly bypass Qt's copy of the window; where the server
+    // asks for a part again, Qt must repaint it from the content rather than
+    // put back its stale copy.
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PetPanel::canPresentDirectly()
+{
+    if (!Presenter::shared())
+        return false;
+    const auto window = static_cast<quint32>(winId());
+    if (window != presentWindow_) { // first use, or Qt made a new native window
+        xcb_connection_t* c = x11Connection();
+        if (gc_)
+            xcb_free_gc(c, gc_);
+        gc_ = 0;
+        presentWindow_ = window;
+        presentDepth_ = directDepth(c, window);
+        if (presentDepth_) {
+            gc_ = xcb_generate_id(c);
+            const uint32_t noExposures = 0;
+            xcb_create_gc(c, gc_, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        }
+    }
+    return presentDepth_ != 0;
+}
+
+void PetPanel::present(const QImage& picture, const QRect& devicePixels)
+{
+    const QRect r = devicePixels & picture.rect();
+    if (r.isEmpty())
+        return;
+    if (picture.format() == QImage::Format_ARGB32_Premultiplied && canPresentDirectly()) {
+        Presenter::shared()->put(presentWindow_, gc_, static_cast<uint8_t>(presentDepth_), picture, r);
+        return;
+    }
+    // Device pixels to points, rounded outwards.
+    const qreal dpr = picture.devicePixelRatio();
+    update(QRect(QPoint(static_cast<int>(std::floor(r.left() / dpr)), static_cast<int>(std::floor(r.top() / dpr))),
+                 QPoint(static_cast<int>(std::ceil((r.right() + 1) / dpr)) - 1,
+                        static_cast<int>(std::ceil((r.bottom() + 1) / dpr)) - 1)));
+}
+
+void PetPanel::flushPresented()
+{
+    if (Presenter* p = Presenter::shared())
+        p->flush();
 }
 
 void PetPanel::setIgnoresMouseEvents(bool ignores)

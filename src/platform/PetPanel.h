@@ -40,12 +40,30 @@ public:
     // Whether a compositing manager runs on the display (false off X11).
     static bool compositorActive();
 
+    // Puts the pixels of `picture` (the panel's whole content, premultiplied
+    // ARGB32 at its device pixel ratio) inside `devicePixels` on screen. On
+    // X11 they go out with the next flushPresented(), in one write with every
+    // other panel's; off X11, or for a window of an unusual pixel format, Qt
+    // repaints that part from the content widget.
+    void present(const QImage& picture, const QRect& devicePixels);
+    // Sends what present() queued.
+    static void flushPresented();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyInputShape();
+    bool canPresentDirectly();
 
     bool ignoresMouse_ = true;
     bool shapeFallback_ = false;
     int inputShapeChanges_ = 0;
+    // Direct presenting: the window it was set up for, its depth (0: not
+    // possible) and a graphics context.
+    quint32 presentWindow_ = 0;
+    int presentDepth_ = 0;
+    quint32 gc_ = 0;
 };
 
 } // namespace zumbly

@@ -2,6 +2,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/Screens.h"
+#include "platform/X11Progress.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -73,11 +74,13 @@ InputSample X11SystemInput::sample()
     } else {
         s.mouse = Cursor::shared().location();
     }
+    X11Progress::replied(pointer.sequence);
     if (d->screensaver) {
         if (xcb_screensaver_query_info_reply_t* i = xcb_screensaver_query_info_reply(d->connection, idle, nullptr)) {
             s.userIdle = i->ms_since_user_input / 1000.0;
             std::free(i);
         }
+        X11Progress::replied(idle.sequence);
     }
     return s;
 }

@@ -1,0 +1,85 @@
+// Pixels a pet panel presents are the window's pixels on the X server.
+#include "platform/PetPanel.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zumbly;
+
+namespace {
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Paints the picture, as a pet's view does when Qt asks it to.
+class Content final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(rect(), picture);
+    }
+};
+
+// What the server holds for the window, premultiplied: the colour channels
+// (the grab may leave out alpha).
+QImage onServer(const PetPanel& panel)
+{
+    return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(PetPanelOnX11, PresentedPixelsAreTheWindowsPixels)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    PetPanel panel;
+    panel.setContentSize(QSize(120, 90));
+    panel.move(300, 200);
+    Content content(&panel);
+    content.setGeometry(panel.rect());
+    QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    content.picture = picture;
+    panel.orderFrontRegardless();
+    wait(300);
+
+    // Rounds of changed rectangles, one batch each: colours, a faint one, and
+    // pixels cleared again; the two halves of the shared segment take turns.
+    const struct {
+        QRect r;
+        QColor c;
+    } rounds[] = {
+        {QRect(0, 0, 120, 90), QColor(255, 0, 0)},   {QRect(10, 20, 30, 40), QColor(0, 0, 255)},
+        {QRect(50, 5, 60, 30), QColor(0, 200, 0, 128)}, {QRect(15, 25, 10, 10), Qt::transparent},
+        {QRect(100, 70, 20, 20), QColor(250, 200, 0)}, {QRect(0, 0, 1, 1), QColor(1, 2, 3)},
+    };
+    for (const auto& round : rounds) {
+        {
+            QPainter p(&picture);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(round.r, round.c);
+        }
+        content.picture = picture;
+        panel.present(picture, round.r);
+        PetPanel::flushPresented();
+        wait(50);
+        EXPECT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32)) << round.r.x() << "," << round.r.y();
+    }
+}
