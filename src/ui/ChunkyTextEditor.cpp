@@ -1,0 +1,57 @@
+#include "ui/ChunkyTextEditor.h"
+
+#include "platform/EmojiText.h"
+#include "ui/Look.h"
+#include "ui/Shape.h"
+#include "ui/Theme.h"
+
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zumbly {
+
+ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new QPlainTextEdit(this))
+{
+    auto* box = new QVBoxLayout(this);
+    // The border, then the inset inside it.
+    const int margin = int(kBorder) + kInset;
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->addWidget(edit_);
+    edit_->setFrameShape(QFrame::NoFrame);
+    edit_->setFont(EmojiText::withColourEmoji(Look::font(13)));
+    // A thin ink thumb on no track, like the rest of the look.
+    edit_->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
+                       " margin: 0 1px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(Theme::muted().name()));
+    QPalette pal = Look::palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, Theme::ink());
+    edit_->setPalette(pal);
+    edit_->viewport()->setAutoFillBackground(false);
+    edit_->document()->setDocumentMargin(0);
+    setFocusProxy(edit_);
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(text()); });
+}
+
+QString ChunkyTextEditor::text() const { return edit_->toPlainText(); }
+
+void ChunkyTextEditor::setText(const QString& text)
+{
+    if (text != this->text())
+        edit_->setPlainText(text);
+}
+
+void ChunkyTextEditor::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Shape::paintFill(p, rect(), kRadius, Qt::white);
+    Shape::paintBorder(p, rect(), kRadius, Theme::ink(), kBorder);
+}
+
+} // namespace zumbly
