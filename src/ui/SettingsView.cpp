@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace zumbly {
 
 namespace {
@@ -35,27 +37,39 @@ const QString kSoundHint = QStringLiteral("Add your own sound with Add file: MP3
 
 QString key(const char* name) { return QLatin1String(name); }
 
-// A card of the page: its pieces stacked without gaps on a white card.
-QWidget* card(const QList<QWidget*>& pieces)
+constexpr qreal kCardRadius = 14;
+constexpr int kCardShadow = 4;
+
+// A card of the page: its pieces stacked without gaps on a white card. The
+// card is painted behind them (fields blink and change at every keystroke;
+// an effect would render the whole card again each time); the pieces keep
+// clear of the rounded edge.
+QWidget* card(const QList<QWidget*>& pieces, const QMargins& inset = {})
 {
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new ChunkyPanel(Theme::card(), kCardRadius, kCardShadow);
+    auto* stack = new QVBoxLayout(panel);
+    stack->setContentsMargins(inset + QMargins(0, 0, kCardShadow, kCardShadow));
     stack->setSpacing(0);
     for (QWidget* piece : pieces)
         stack->addWidget(piece);
-    return chunky(content, Theme::card(), 14, 4);
+    return panel;
 }
 
+// A hairline across the card, stopping at its border.
 QWidget* divider()
 {
-    auto* rule = new QWidget;
+    auto* line = new QWidget;
+    auto* box = new QHBoxLayout(line);
+    const int border = int(std::ceil(ChunkyCard::kBorder));
+    box->setContentsMargins(border, 0, border, 0);
+    auto* rule = new QWidget(line);
     rule->setFixedHeight(2); // 1.5 points, drawn on whole pixels
     rule->setAutoFillBackground(true);
     QPalette pal = rule->palette();
     pal.setColor(QPalette::Window, Theme::hairline());
     rule->setPalette(pal);
-    return rule;
+    box->addWidget(rule);
+    return line;
 }
 
 ChunkySwitch* toggle(const QString& name, const QString& title)
@@ -79,11 +93,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
     stack->addWidget(new PageHeader(QStringLiteral("Settings"), QStringLiteral("Make Zumbly yours.")));
 
     stack->addWidget(new SectionLabel(QStringLiteral("Software updates")));
-    auto* updates = new QWidget;
-    auto* inset = new QVBoxLayout(updates);
-    inset->setContentsMargins(16, 16, 16, 16);
-    inset->addWidget(new quorix::UpdateSettingsView);
-    stack->addWidget(chunky(updates, Theme::card(), 14, 4));
+    stack->addWidget(card({new quorix::UpdateSettingsView}, QMargins(16, 16, 16, 16)));
 
     stack->addWidget(new SectionLabel(QStringLiteral("Desktop pets")));
     stack->addWidget(desktopCard());
