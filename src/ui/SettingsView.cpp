@@ -137,8 +137,6 @@ void SettingsView::followKey(const QString& key)
 
 QWidget* SettingsView::desktopCard()
 {
-    const Settings stored(store_);
-
     auto* size = new ChunkyStepper;
     size->setObjectName(key(Settings::Key::sizePercent));
     follow(size->objectName(), [this, size] {
