@@ -256,6 +256,24 @@ TEST_F(CreatePetTest, LatestConversionWins)
     EXPECT_EQ(page->sprite()->width(), 24);
 }
 
+// A failure the converter does not expect is shown like its own errors
+// instead of ending the program; work that ends after the page was left
+// touches nothing.
+TEST_F(CreatePetTest, StrayOutcomes)
+{
+    held.make = [](const QImage&, int) -> PixelImage { throw std::bad_alloc(); };
+    page->setPhoto(filled(20, 20, Qt::red), std::nullopt);
+    held.finishAll();
+    EXPECT_FALSE(page->sprite());
+    EXPECT_EQ(page->error(), "Couldn't find anything to turn into a pet in that photo.");
+
+    page->takePhotoFile(writePhoto("late.png"));
+    page->setDetail(PixelDetail::chunky);
+    ASSERT_EQ(held.tasks.size(), 2u);
+    page.reset();
+    held.finishAll();
+}
+
 // Two photos read at once: the one that came in last is taken.
 TEST_F(CreatePetTest, LatestPhotoWins)
 {
