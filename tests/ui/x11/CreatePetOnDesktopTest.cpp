@@ -11,6 +11,7 @@
 #include "pets/PetController.h"
 #include "pets/PetWindow.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SoundPlayer.h"
 #include "platform/SystemInput.h"
 #include "store/PetLibrary.h"
 #include "store/Settings.h"
@@ -43,6 +44,12 @@ void copyToClipboard(const QString& type, const QByteArray& data)
     wait(200);
 }
 
+// The new pet's greeting sound is heard by no one here.
+struct Silence final : SoundPlayer {
+    QStringList played;
+    void play(const QString& source, double) override { played << source; }
+};
+
 int longerSide(const PixelImage& sprite) { return std::max(sprite.width(), sprite.height()); }
 
 TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
@@ -62,6 +69,8 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
     MemoryKeyValueStore store;
     Settings settings(store);
     Settings::setShared(&settings);
+    Silence silence;
+    SoundPlayer::setShared(&silence);
     KeyValueStore::setStandard(&store);
     const QString folder = testRoot() + "/Pets";
     AppModel model(folder);
@@ -157,15 +166,19 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
         EXPECT_TRUE(waitFor([&] { return pet->window->isVisible(); }));
         ASSERT_TRUE(waitFor([&] { return qobject_cast<MyPetsView*>(window->root()->page()) != nullptr; }));
         EXPECT_NE(qobject_cast<MyPetsView*>(window->root()->page())->card(id), nullptr);
+        EXPECT_EQ(silence.played.size(), 1); // its greeting
         PetLibrary onDisk(folder);
         onDisk.load();
         EXPECT_NE(onDisk.pet(id), nullptr);
 
         for (const auto& [petId, c] : model.controllers())
             c->dismiss();
+        // Their panels go now, while the model they belong to still lives.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     Settings::setShared(nullptr);
     KeyValueStore::setStandard(nullptr);
+    SoundPlayer::setShared(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "pets/PetController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInput.h"
+#include "platform/TrayIcon.h"
 #include "sprites/PetDefinition.h"
 #include "sprites/PixelImage.h"
 #include "store/PetLibrary.h"
@@ -74,7 +75,9 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
     ChildProcess trayHost;
     trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
     ASSERT_TRUE(trayHost.waitForStarted());
-    wait(500);
+    // A busy machine can take a while to start it; a launch before it is up
+    // shows the main window instead.
+    ASSERT_TRUE(waitFor([] { return TrayIcon::trayAvailable(); })) << "the tray host did not come up";
 
     AppModel model(folder);
     auto controller = std::make_unique<MainWindowController>(&model, &store);
