@@ -1,7 +1,5 @@
 #include "ui/CreatePetView.h"
 
-#include "app/AppDelegate.h"
-#include "app/AppModel.h"
 #include "ui/Chip.h"
 #include "ui/ChunkyButton.h"
 #include "ui/ChunkyCard.h"
