@@ -1,5 +1,6 @@
 #include "platform/PetPanel.h"
 
+#include "platform/FloatingLayer.h"
 #include "platform/Screens.h"
 #include "platform/X11Progress.h"
 
@@ -246,10 +247,12 @@ PetPanel::PetPanel(QWidget* parent)
     windowHandle()->installEventFilter(this);
     if (x11Display())
         MoveEchoFilter::shared().panels.insert(static_cast<quint32>(winId()), {this, QSize()});
+    FloatingLayer::add(winId());
 }
 
 PetPanel::~PetPanel()
 {
+    FloatingLayer::remove(internalWinId());
     if (x11Display())
         MoveEchoFilter::shared().panels.remove(static_cast<quint32>(internalWinId()));
     if (gc_)
