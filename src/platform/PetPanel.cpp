@@ -215,7 +215,9 @@ public:
         if (ev->response_type != XCB_CONFIGURE_NOTIFY)
             return false;
         const auto* cn = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
-        const auto it = panels.find(cn->window);
+        // Only the panel's own copy: the root's copy (asked for by the
+        // floating layer) is not what Qt hears.
+        const auto it = cn->event == cn->window ? panels.find(cn->window) : panels.end();
         if (it == panels.end())
             return false;
         const QRect r(cn->x, cn->y, cn->width, cn->height);
