@@ -47,7 +47,9 @@ public:
     {
         static Layer* layer = []() -> Layer* {
             auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-            if (!x11)
+            // Off X11 (the offscreen platform) the interface exists but has
+            // no display.
+            if (!x11 || !x11->display() || !x11->connection())
                 return nullptr;
             auto* l = new Layer(x11->connection(), DefaultRootWindow(x11->display()));
             qGuiApp->installNativeEventFilter(l);
