@@ -185,6 +185,14 @@ void AppModel::rename(const QString& id, const QString& name)
     refreshPets();
 }
 
+void AppModel::presentLibrary(const QSet<QString>& ids)
+{
+    refreshPets();
+    activeIDs_ = ids;
+    emit activeIDsChanged();
+    emit changed();
+}
+
 bool AppModel::launchAtLogin() const { return LoginItem::isEnabled(); }
 
 void AppModel::setLaunchAtLogin(bool on)

@@ -60,6 +60,10 @@ public:
     // Stores a new pet, puts it out and lets it greet; throws the library's error.
     PetPtr addPet(const PixelImage& sprite, const QString& name);
     void rename(const QString& id, const QString& name);
+    // The library's pets as they are now, with `ids` marked as on the
+    // desktop for the pages, without putting any pet out or storing the
+    // list: how the snapshot run shows its demo pets.
+    void presentLibrary(const QSet<QString>& ids);
 
     // The XDG autostart entry; a failed change beeps.
     bool launchAtLogin() const;

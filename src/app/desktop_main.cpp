@@ -3,16 +3,13 @@
 // load the libraries of windows, sound, the network and updates.
 #include "app/InteractiveApp.h"
 #include "modes/SelfTest.h"
+#include "modes/Snapshot.h"
 #include "ui/MainWindowController.h"
-
-#include <QCoreApplication>
 
 extern "C" int zumbly_run_desktop(int argc, char** argv)
 {
     zumbly::AppDelegate::Hooks hooks;
-    // The snapshot run ends the application; its pages arrive with the main
-    // window's.
-    hooks.runSnapshot = [](const QString&) { QCoreApplication::quit(); };
+    hooks.runSnapshot = &zumbly::Snapshot::run;
     hooks.runSelfTest = &zumbly::SelfTest::run;
     return zumbly::InteractiveApp::run(
         argc, argv, [] { return std::make_unique<zumbly::MainWindowController>(); }, std::move(hooks));

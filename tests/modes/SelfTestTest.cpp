@@ -1,25 +1,12 @@
 // The self-check: the whole run as a separate process started the way a user
 // starts it, and its report arithmetic and fault paths in process.
 #include "RunProgram.h"
+#include "UserFiles.h"
 #include "modes/SelfTest.h"
-#include "platform/FileKeyValueStore.h"
-#include "platform/DataFolders.h"
-#include "sprites/KittenArt.h"
-#include "store/PetLibrary.h"
 #include "store/Settings.h"
 #include "support/DiskFull.h"
-#include "support/TestEnv.h"
-
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace zumbly;
 using namespace zumbly::testing;
@@ -75,47 +62,13 @@ QString replaced(QString text, const QString& from, const QString& to)
     return text.replace(from, to);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeJson(const QString& path, const QJsonObject& object)
-{
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QJsonDocument(object).toJson());
-}
-
-// Relative path -> SHA-256 of every file under `root`, hidden ones included.
-std::map<QString, QByteArray> checksums(const QString& root)
-{
-    std::map<QString, QByteArray> sums;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        sums[QDir(root).relativeFilePath(path)] = QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
-    }
-    return sums;
-}
-
-// What an automatic run may leave in the temporary folder: nothing.
-QStringList leftovers()
-{
-    return QDir(QDir::tempPath()).entryList({"zumbly-testrun-*", "zumbly-lib-*"}, QDir::AllEntries | QDir::Hidden);
-}
-
 QString testRunSuite() { return FileKeyValueStore::suitePath(Settings::testRunSuiteName()); }
 
 // The run as a user starts it: the variable set, and no display at all.
 Finished selfCheck(const QString& folder)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = withoutDisplay();
     env.insert("ZUMBLY_SELFTEST", folder);
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(name);
     return runProgram(zumblyExe(), {}, env);
 }
 
@@ -146,23 +99,12 @@ TEST_F(SelfTestProcess, AllPassWithoutDisplayAndTheUsersFilesStayAsTheyWere)
 {
     // A user with settings that would fail the checks if they were read,
     // a pet and an added sound.
-    writeJson(FileKeyValueStore::suitePath(KeyValueStore::appIdentifier()),
-              {{"msg.hi", "Howdy"}, {"sizePercent", 150}, {"phrasesText", "mine"}, {"sounds", false}});
-    PetLibrary(DataFolders::applicationSupport() + "/Pets").add(KittenArt::recolored({{"O", 0x3A3A44}}), "Luna");
-    const QString sounds = DataFolders::applicationSupport() + "/Sounds";
-    ASSERT_TRUE(QDir().mkpath(sounds));
-    ASSERT_TRUE(QFile::copy(fixturePath("fixtures/sounds/tone.mp3"), sounds + "/tone.mp3"));
-    // Where Zumbly keeps the user's settings, and pets and sounds.
-    const auto userFiles = [] {
-        auto sums = checksums(QFileInfo(FileKeyValueStore::suitePath("x")).absolutePath());
-        sums.merge(checksums(DataFolders::applicationSupport()));
-        return sums;
-    };
-    const auto before = userFiles();
+    makeUsersFiles({{"msg.hi", "Howdy"}, {"sizePercent", 150}, {"phrasesText", "mine"}, {"sounds", false}});
+    const auto before = usersFiles();
     ASSERT_EQ(before.size(), 4u);
 
     expectRun(selfCheck(out), kFullReport, 0);
-    EXPECT_EQ(userFiles(), before);
+    EXPECT_EQ(usersFiles(), before);
 }
 
 TEST_F(SelfTestProcess, OneFailingCheckExitsOneWithTheReportWritten)
