@@ -1,13 +1,12 @@
 #include "kit/UpdateSettingsView.h"
 
+#include "kit/FormControls.h"
 #include "kit/Quorix.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,18 +14,37 @@ namespace quorix {
 
 namespace {
 
-QLabel* secondaryText(const QString& value, double fontFactor, QWidget* parent)
+// Font sizes against the body text: callout 12/13; the caption 11/13, as
+// the small print of the host's pages (10 of a rounded face is hard to read).
+constexpr double kCallout = 12.0 / 13.0;
+constexpr double kCaption = 11.0 / 13.0;
+// A grouped form's margins around its sections and the gap under a header.
+constexpr int kFormPadding = 20;
+constexpr int kHeaderGap = 7;
+constexpr int kFormRadius = 10;
+
+QLabel* text(const QString& value, QWidget* parent)
 {
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * fontFactor);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
     return label;
+}
+
+// A row of the box: its widgets side by side, centred vertically.
+QWidget* row(std::initializer_list<QWidget*> widgets, int ring, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(FormGroup::rowMargins(ring));
+    line->setSpacing(12);
+    for (QWidget* w : widgets) {
+        if (w)
+            line->addWidget(w, w->sizePolicy().horizontalStretch(), Qt::AlignVCenter);
+        else
+            line->addStretch(1);
+    }
+    return box;
 }
 
 QString count(qint64 n, const char* unit)
@@ -40,41 +58,86 @@ UpdateSettingsView::UpdateSettingsView(QWidget* parent) : UpdateSettingsView(&Qu
 
 UpdateSettingsView::UpdateSettingsView(Updater* updater, QWidget* parent) : QWidget(parent), updater_(updater)
 {
-    setMinimumSize(420, 260);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* section = new QGroupBox(QStringLiteral("Updates"), this);
-    outer->addWidget(section);
-    outer->addStretch();
+    setMinimumSize(kMinWidth, kMinHeight);
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(kFormPadding, kFormPadding, kFormPadding, kFormPadding);
+    form->setSpacing(kHeaderGap);
+    header_ = text(QStringLiteral("Updates"), this);
+    header_->setContentsMargins(FormGroup::kPadX, 0, 0, 0); // over the rows' text
+    // The section sits centred in the form's height; the form's own
+    // background fills the rest.
+    form->addStretch(1);
+    form->addWidget(header_);
 
-    auto* form = new QFormLayout(section);
-    form->addRow(QStringLiteral("Version"), new QLabel(updater_->currentVersion(), section));
+    group_ = new FormGroup(this);
+    version_ = text(updater_->currentVersion(), group_);
+    version_->setWordWrap(false);
+    group_->addRow(row({text(QStringLiteral("Version"), group_), nullptr, version_}, 0, group_));
 
-    automatic_ = new QCheckBox(QStringLiteral("Download and install updates automatically"), section);
-    form->addRow(automatic_);
-    form->addRow(secondaryText(QStringLiteral("New versions download in the background and install when you quit ")
-                                   + Quorix::appName() + u'.',
-                               10.0 / 13.0, section));
+    automatic_ = new FormSwitch(group_);
+    automatic_->setAccessibleName(QStringLiteral("Download and install updates automatically"));
+    auto* automaticLabel = text(automatic_->accessibleName(), group_);
+    automaticLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    group_->addRow(row({automaticLabel, automatic_}, FormSwitch::kRing, group_));
 
-    auto* row = new QHBoxLayout;
-    status_ = secondaryText(QString(), 12.0 / 13.0, section);
+    caption_ = text(QStringLiteral("New versions download in the background and install when you quit ") + Quorix::appName()
+                        + u'.',
+                    group_);
+    group_->addRow(row({caption_}, 0, group_));
+
+    status_ = text(QString(), group_);
     status_->setObjectName(QStringLiteral("status"));
-    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
-    row->addWidget(status_, 1);
-    auto* checkNow = new QPushButton(QStringLiteral("Check Now"), section);
-    row->addWidget(checkNow);
-    form->addRow(row);
+    status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    checkNow_ = new FormButton(QStringLiteral("Check Now"), group_);
+    group_->addRow(row({status_, checkNow_}, FormButton::kRing, group_));
 
-    connect(automatic_, &QCheckBox::toggled, this, [this](bool on) {
+    form->addWidget(group_);
+    form->addStretch(1);
+    applyFonts();
+
+    connect(automatic_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on != updater_->automaticallyDownloads())
             updater_->setAutomaticallyDownloads(on);
     });
-    connect(checkNow, &QPushButton::clicked, this, [this] {
+    connect(checkNow_, &QAbstractButton::clicked, this, [this] {
         QTimer::singleShot(0, updater_, [updater = updater_] { updater->check(true); });
     });
     for (auto signal : {&Updater::phaseChanged, &Updater::lastCheckedChanged, &Updater::automaticallyDownloadsChanged})
         connect(updater_, signal, this, &UpdateSettingsView::refresh);
     refresh();
+}
+
+void UpdateSettingsView::applyFonts()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    header_->setFont(bold);
+    caption_->setFont(scaledFont(font(), kCaption));
+    status_->setFont(scaledFont(font(), kCallout));
+    checkNow_->setFont(font());
+    const QColor secondary = secondaryColor(palette());
+    for (QLabel* label : {caption_, status_, version_}) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, secondary);
+        label->setPalette(pal);
+    }
+}
+
+void UpdateSettingsView::changeEvent(QEvent* event)
+{
+    // The host may give its font and palette after the form was made.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        applyFonts();
+    QWidget::changeEvent(event);
+}
+
+void UpdateSettingsView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::Window));
+    p.drawRoundedRect(rect(), kFormRadius, kFormRadius);
 }
 
 void UpdateSettingsView::refresh()

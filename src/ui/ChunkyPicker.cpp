@@ -63,7 +63,7 @@ QSize ChunkyPicker::sizeHint() const
     for (const Entry& e : entries_)
         widest = std::max(widest, fm.horizontalAdvance(e.title));
     const int h = int(std::ceil(fm.height())) + 2 * kPadY + kShadow;
-    const int w = width_ > 0 ? width_ : int(std::ceil(widest)) + 2 * kPadX + kChevron + kShadow;
+    const int w = (width_ > 0 ? width_ : int(std::ceil(widest)) + 2 * kPadX + kChevron) + kShadow;
     return {w, h};
 }
 

@@ -19,7 +19,8 @@ public:
         bool divider = false;
     };
 
-    // `width` is the picker's fixed width, or 0 to take the width it is given.
+    // `width` is the face's fixed width (its shadow's room comes on top), or
+    // 0 to take the width it is given.
     explicit ChunkyPicker(int width = 0, QWidget* parent = nullptr);
 
     static constexpr qreal kRadius = 9;

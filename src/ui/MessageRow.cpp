@@ -28,9 +28,9 @@ MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* 
     counter_->setAlignment(Qt::AlignCenter);
     counter_->setFixedWidth(38);
     reset_ = new ChunkyButton(QStringLiteral("Reset"), QString(), ChunkyButtonStyle{Qt::white, true}, this);
-    row->addWidget(field_, 1);
-    row->addWidget(counter_);
-    row->addWidget(reset_);
+    SettingsRow::addControl(row, field_, 1);
+    SettingsRow::addControl(row, counter_);
+    SettingsRow::addControl(row, reset_);
 
     // Every change of the text, typed, pasted or set by the row itself.
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, &MessageRow::changed);

@@ -1,5 +1,7 @@
 #include "ui/SettingsRow.h"
 
+#include "ui/ChunkyButton.h"
+#include "ui/ChunkyPicker.h"
 #include "ui/Look.h"
 #include "ui/Theme.h"
 
@@ -9,6 +11,20 @@
 #include <QVBoxLayout>
 
 namespace zumbly::SettingsRow {
+
+namespace {
+constexpr int kInsetX = 16;
+constexpr int kControlGap = 10;
+} // namespace
+
+int shadowRoom(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const ChunkyButton*>(control))
+        return button->buttonStyle().shadow();
+    if (qobject_cast<const ChunkyPicker*>(control))
+        return ChunkyPicker::kShadow;
+    return 0;
+}
 
 QWidget* titleColumn(const QString& title, const QString& subtitle, QWidget* parent)
 {
@@ -34,7 +50,7 @@ QWidget* row(const QString& title, const QString& subtitle, QWidget* trailing, Q
 {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 12, 16, 12);
+    line->setContentsMargins(kInsetX, 12, kInsetX - shadowRoom(trailing), 12);
     line->addWidget(titleColumn(title, subtitle, row), 1);
     line->addSpacing(16);
     line->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -44,12 +60,22 @@ QWidget* row(const QString& title, const QString& subtitle, QWidget* trailing, Q
 QHBoxLayout* eventRow(QWidget* row, PetEvent event)
 {
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 10, 16, 10);
-    line->setSpacing(10);
+    line->setContentsMargins(kInsetX, 10, kInsetX, 10);
+    line->setSpacing(0); // addControl spaces the faces
     QWidget* title = titleColumn(event.title(), event.subtitle(), row);
     title->setFixedWidth(170);
     line->addWidget(title);
     return line;
+}
+
+void addControl(QHBoxLayout* eventRow, QWidget* control, int stretch)
+{
+    const QLayoutItem* last = eventRow->count() > 0 ? eventRow->itemAt(eventRow->count() - 1) : nullptr;
+    eventRow->addSpacing(kControlGap - (last ? shadowRoom(last->widget()) : 0));
+    eventRow->addWidget(control, stretch);
+    QMargins margins = eventRow->contentsMargins();
+    margins.setRight(kInsetX - shadowRoom(control));
+    eventRow->setContentsMargins(margins);
 }
 
 void setActive(QWidget* widget, bool active)

@@ -22,9 +22,16 @@ QLabel* caption(const QString& text, QWidget* parent);
 QWidget* row(const QString& title, const QString& subtitle, QWidget* trailing, QWidget* parent = nullptr);
 
 // Lays `row` out as an event's row (the event's title column, 170 wide,
-// inset 16 across and 10 down, spacing 10) and returns the layout, to which
-// the caller adds its controls.
+// inset 16 across and 10 down) and returns the layout; the caller adds its
+// controls with addControl.
 QHBoxLayout* eventRow(QWidget* row, PetEvent event);
+// Adds a control to an event row, 10 from the one before it.
+void addControl(QHBoxLayout* eventRow, QWidget* control, int stretch = 0);
+
+// The room a control keeps at its right and bottom for its hard shadow.
+// Rows keep their spacings and insets between faces, not widget rectangles,
+// so a button's face ends where a switch's track does.
+int shadowRoom(const QWidget* control);
 
 // Off: the widget takes no input and is drawn at half opacity.
 void setActive(QWidget* widget, bool active);

@@ -93,7 +93,9 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent)
     stack->addWidget(new PageHeader(QStringLiteral("Settings"), QStringLiteral("Make Zumbly yours.")));
 
     stack->addWidget(new SectionLabel(QStringLiteral("Software updates")));
-    stack->addWidget(card({new quorix::UpdateSettingsView}, QMargins(16, 16, 16, 16)));
+    auto* updates = new quorix::UpdateSettingsView;
+    updates->setFont(Look::font(13)); // the kit draws with its host's font
+    stack->addWidget(card({updates}, QMargins(16, 16, 16, 16)));
 
     stack->addWidget(new SectionLabel(QStringLiteral("Desktop pets")));
     stack->addWidget(desktopCard());

@@ -56,9 +56,9 @@ SoundRow::SoundRow(PetEvent event, const QString& value, QWidget* parent)
     play_ = new ChunkyButton(QString(), QStringLiteral("play.fill"), small, this);
     play_->setAccessibleName(QStringLiteral("Play"));
     add_ = new ChunkyButton(QStringLiteral("Add file"), QString(), small, this);
-    row->addWidget(picker_, 1);
-    row->addWidget(play_);
-    row->addWidget(add_);
+    SettingsRow::addControl(row, picker_, 1);
+    SettingsRow::addControl(row, play_);
+    SettingsRow::addControl(row, add_);
     showValue();
 
     connect(picker_, &ChunkyPicker::activated, this, &SoundRow::pick);

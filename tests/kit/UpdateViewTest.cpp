@@ -1,16 +1,16 @@
 #include "UpdateFixture.h"
 
 #include "kit/AppIconView.h"
+#include "kit/FormControls.h"
 #include "kit/UpdateSettingsView.h"
 #include "kit/UpdateView.h"
 #include "kit/Updater.h"
 #include "kit/WindowHost.h"
 #include "support/TestEnv.h"
 
-#include <QCheckBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -230,35 +230,65 @@ TEST_P(UpdateSettingsPhase, ShowsVersionSwitchStatusAndCheckNow)
     EXPECT_GE(view.minimumWidth(), 420);
     EXPECT_GE(view.minimumHeight(), 260);
     const QStringList shown = texts(&view);
-    for (const char* text : {"Updates", "Version", "1.0",
+    for (const char* text : {"Updates", "Version", "1.0", "Download and install updates automatically",
                              "New versions download in the background and install when you quit App."})
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(text)) || view.findChild<QGroupBox*>()->title() == text) << text;
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("status"))->text(), GetParam().status);
-    EXPECT_EQ(buttons(&view), QStringList{"Check Now"});
-    const auto boxes = view.findChildren<QCheckBox*>();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0]->text(), QStringLiteral("Download and install updates automatically"));
-    EXPECT_TRUE(boxes[0]->isChecked());
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(view.statusLabel()->text(), GetParam().status);
+    EXPECT_EQ(view.checkNowButton()->text(), QStringLiteral("Check Now"));
+    EXPECT_TRUE(view.findChildren<QPushButton*>().isEmpty()) << "the form draws its own button";
+    ASSERT_TRUE(view.automaticSwitch()->isCheckable());
+    EXPECT_TRUE(view.automaticSwitch()->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, UpdateSettingsPhase, ::testing::ValuesIn(settingsCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateSettingsView, FormRowsFitAndLineUpAndItsBackgroundFillsTheRest)
+{
+    zumbly::MemoryKeyValueStore store;
+    auto updater = updaterFor(true, &store);
+    // The longest status line there is wraps at the narrowest form.
+    UpdaterTestAccess::setPhase(*updater, Phase::failed("Couldn’t check for updates. Check your internet "
+                                                        "connection and try again."));
+    for (const int width : {UpdateSettingsView::kMinWidth, 760}) {
+        SCOPED_TRACE(width);
+        UpdateSettingsView view(updater.get(), nullptr);
+        view.resize(width, UpdateSettingsView::kMinHeight);
+        view.show();
+        QApplication::processEvents();
+
+        FormGroup* group = view.group();
+        for (QWidget* row : group->rows())
+            EXPECT_GE(row->height(), row->layout()->heightForWidth(row->width())) << "a row cut short";
+        const int below = view.height() - group->geometry().bottom();
+        EXPECT_GT(below, 16) << "the box fills the form";
+        // What is below the box is the form's own background.
+        const QImage drawn = view.grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(width / 2, view.height() - below / 2), view.palette().color(QPalette::Window));
+
+        // The value, the switch's track and the button's face end at one edge.
+        const auto rightEdge = [&](QWidget* w, int room) { return w->mapTo(group, QPoint(w->width() - room, 0)).x(); };
+        const int edge = rightEdge(view.versionLabel(), 0);
+        EXPECT_EQ(rightEdge(view.automaticSwitch(), FormSwitch::kRing), edge);
+        EXPECT_EQ(rightEdge(view.checkNowButton(), FormButton::kRing), edge);
+    }
+}
 
 TEST(UpdateSettingsView, SwitchIsStoredAndCheckNowChecks)
 {
     UpdateScenario s;
     s.server.route(QStringLiteral("/feed.json"), {200, R"({"version":"1.0","url":"https://x"})", {}, {}});
     UpdateSettingsView view(s.updater.get(), nullptr);
-    auto* box = view.findChild<QCheckBox*>();
+    QAbstractButton* box = view.automaticSwitch();
     box->click();
     EXPECT_EQ(s.store.value(Updater::AutoUpdateKey), QJsonValue(false));
     EXPECT_FALSE(s.updater->automaticallyDownloads());
     box->click();
     EXPECT_EQ(s.store.value(Updater::AutoUpdateKey), QJsonValue(true));
 
-    view.findChild<QPushButton*>()->click();
+    view.checkNowButton()->click();
     ASSERT_TRUE(waitUntil([&] { return s.updater->phase().kind == Phase::Kind::UpToDate; }));
     EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 1);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("status"))->text(), QStringLiteral("You’re up to date."));
+    EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("You’re up to date."));
     EXPECT_TRUE(WindowHost::window(QStringLiteral("update"))->isVisible()); // a user check shows the window
 }

@@ -7,7 +7,9 @@
 #include "platform/LoginItem.h"
 #include "store/Settings.h"
 #include "store/Sound.h"
+#include "kit/UpdateSettingsView.h"
 #include "ui/AccentSwatch.h"
+#include "ui/ChunkyCard.h"
 #include "ui/ChunkyField.h"
 #include "ui/ChunkyPicker.h"
 #include "ui/ChunkySlider.h"
@@ -15,6 +17,7 @@
 #include "ui/ChunkySwitch.h"
 #include "ui/ChunkyTextEditor.h"
 #include "ui/MessageRow.h"
+#include "ui/SettingsRow.h"
 #include "ui/SettingsView.h"
 #include "ui/SoundRow.h"
 
@@ -115,6 +118,37 @@ struct SettingsPage : UiFixture {
         return {c->px, c->u};
     }
 };
+
+TEST_F(SettingsPage, ControlFacesEndAtOneEdgeAndTheUpdatesCardHoldsJustTheForm)
+{
+    open();
+    // Buttons and pickers keep room for their shadows; their faces, like the
+    // switches and the stepper, end at the cards' inset.
+    std::vector<QWidget*> trailing;
+    for (const char* name : {"sizePercent", "roam", "napAfter", "hidden", "login", "bubbles", "sounds", "volume", "accent"})
+        trailing.push_back(control<QWidget>(QString::fromLatin1(name)));
+    for (PetEvent e : PetEvent::allCases()) {
+        if (e != PetEvent::drop)
+            trailing.push_back(messageRow(e)->resetButton());
+        trailing.push_back(soundRow(e)->addButton());
+    }
+    const auto faceRight = [&](QWidget* w) { return w->mapTo(page.get(), QPoint(w->width() - SettingsRow::shadowRoom(w), 0)).x(); };
+    const int edge = faceRight(trailing.front());
+    for (QWidget* w : trailing)
+        EXPECT_EQ(faceRight(w), edge) << w->objectName().toStdString() << " " << w->metaObject()->className();
+    // Between a sound row's controls, 10 from face to face.
+    SoundRow* row = soundRow(PetEvent::hi);
+    EXPECT_EQ(row->playButton()->x() - (row->picker()->geometry().right() + 1 - SettingsRow::shadowRoom(row->picker())), 10);
+
+    // The card is the kit's form inset 16, its own background filling it:
+    // no blank below the form.
+    auto* form = page->findChild<quorix::UpdateSettingsView*>();
+    ASSERT_NE(form, nullptr);
+    auto* card = qobject_cast<ChunkyPanel*>(form->parentWidget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(QRectF(form->geometry()), card->cardRect().adjusted(16, 16, -16, -16));
+    EXPECT_EQ(form->height(), quorix::UpdateSettingsView::kMinHeight);
+}
 
 TEST_F(SettingsPage, StepperMovesTheStoredSizeAndResizesThePets)
 {
