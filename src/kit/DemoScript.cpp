@@ -4,13 +4,13 @@
 #include "kit/DemoRecorder.h"
 #include "kit/MovieWriter.h"
 #include "platform/AtomicFile.h"
+#include "platform/UserText.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,11 +104,7 @@ DemoTask DemoRecorder::pressAfter(DemoTask approach)
 DemoTask DemoRecorder::type(QString text, std::function<void(const QString&)> into, double perCharacter)
 {
     QString typed;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = 0;
-    for (qsizetype to = characters.toNextBoundary(); to != -1; to = characters.toNextBoundary()) {
-        const QString character = text.mid(from, to - from);
-        from = to;
+    for (const QString& character : zumbly::UserText::characters(text)) {
         typed += character;
         if (into)
             into(typed);

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemSounds.h"
+#include "platform/UserText.h"
 #include "sprites/KittenArt.h"
 #include "sprites/PetDefinition.h"
 #include "sprites/PhotoPetMaker.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <algorithm>
@@ -32,16 +32,6 @@ namespace zumbly::SelfTest {
 namespace {
 
 const QString kHey = QStringLiteral("Hey 👋");
-
-// Pixels, as the art maps are read: user-perceived characters.
-int characterCount(const QString& row)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, row);
-    int n = 0;
-    while (finder.toNextBoundary() != -1)
-        ++n;
-    return n;
-}
 
 int countingPixels(const PixelImage& image)
 {
@@ -79,7 +69,7 @@ void pixelArt(Report& report)
     report.record(base.width() == 20 && base.height() == 19, QStringLiteral("kitten sprite is 20×19"));
 
     const QStringList& rows = KittenArt::open();
-    report.record(rows.size() == 19 && std::all_of(rows.begin(), rows.end(), [](const QString& r) { return characterCount(r) == 20; }),
+    report.record(rows.size() == 19 && std::all_of(rows.begin(), rows.end(), [](const QString& r) { return UserText::length(r) == 20; }),
                   QStringLiteral("every kitten row is 20 wide"));
     report.record(KittenArt::closed() != rows, QStringLiteral("closed eyes differ from open"));
 

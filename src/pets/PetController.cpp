@@ -6,11 +6,10 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Random.h"
+#include "platform/UserText.h"
 #include "sprites/PetDefinition.h"
 #include "store/Settings.h"
 #include "store/Sound.h"
-
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +24,6 @@ double minY(const QRectF& r) { return r.y(); }
 double maxY(const QRectF& r) { return r.y() + r.height(); }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int n = 0;
-    while (finder.toNextBoundary() > 0)
-        ++n;
-    return n;
-}
 
 QImage premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
@@ -321,7 +311,7 @@ void PetController::say(const QString& text)
         return;
     bubbleText = text;
     bubbleStart = time;
-    bubbleUntil = time + 2.6 + 0.06 * graphemeCount(text);
+    bubbleUntil = time + 2.6 + 0.06 * double(UserText::length(text));
 }
 
 QString PetController::randomPhrase() const

@@ -1,6 +1,7 @@
 #include "platform/EmojiText.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/UserText.h"
+
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -66,11 +67,10 @@ QList<QTextLayout::FormatRange> colourRuns(const QString& text)
     QTextCharFormat emoji;
     emoji.setFontFamilies({colourFamily()});
     QList<QTextLayout::FormatRange> runs;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (isColourEmoji(text.mid(start, end - start))) {
+    for (const QString& character : UserText::characters(text)) {
+        const qsizetype end = start + character.size();
+        if (isColourEmoji(character)) {
             if (!runs.isEmpty() && runs.last().start + runs.last().length == start)
                 runs.last().length = int(end - runs.last().start);
             else

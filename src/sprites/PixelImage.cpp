@@ -1,10 +1,10 @@
 #include "sprites/PixelImage.h"
 
 #include "platform/ImageFile.h"
+#include "platform/UserText.h"
 #include "sprites/FileWriteError.h"
 
 #include <QColorSpace>
-#include <QTextBoundaryFinder>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -47,16 +47,8 @@ PixelImage PixelImage::fromMap(const QStringList& rows, const QHash<QString, RGB
     cells.reserve(static_cast<std::size_t>(rows.size()));
     int width = 0;
     for (const QString& row : rows) {
-        QStringList chars;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, row);
-        qsizetype start = 0;
-        while (finder.toNextBoundary() != -1) {
-            const qsizetype end = finder.position();
-            chars.append(row.mid(start, end - start));
-            start = end;
-        }
-        width = std::max(width, static_cast<int>(chars.size()));
-        cells.push_back(std::move(chars));
+        cells.push_back(UserText::characters(row));
+        width = std::max(width, static_cast<int>(cells.back().size()));
     }
     PixelImage image(width, static_cast<int>(rows.size()));
     for (int y = 0; y < image.height_; ++y) {

@@ -1,6 +1,6 @@
 #include "store/PetName.h"
 
-#include <QTextBoundaryFinder>
+#include "platform/UserText.h"
 
 namespace zumbly::PetName {
 
@@ -35,17 +35,9 @@ QString isolated(const QString& name)
 
 QString elided(const QString& name, int maxCharacters)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    qsizetype keep = 0; // code units of the first maxCharacters - 1 characters
-    for (int count = 0; finder.toNextBoundary() != -1;) {
-        if (++count == maxCharacters) {
-            if (finder.toNextBoundary() == -1)
-                return name; // exactly maxCharacters
-            return name.left(keep) + QChar(0x2026);
-        }
-        keep = finder.position();
-    }
-    return name;
+    if (UserText::length(name) <= maxCharacters)
+        return name;
+    return UserText::left(name, maxCharacters - 1) + QChar(0x2026);
 }
 
 QString forMenu(const QString& name) { return isolated(elided(name, kMenuCharacters)); }

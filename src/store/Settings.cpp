@@ -1,6 +1,7 @@
 #include "store/Settings.h"
 
 #include "platform/FileKeyValueStore.h"
+#include "platform/UserText.h"
 #include "store/TestRun.h"
 
 #include <QJsonArray>
@@ -12,8 +13,6 @@ namespace zumbly {
 
 namespace {
 Settings* g_override = nullptr;
-
-bool isBlank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 } // namespace
 
 QString Settings::testRunSuiteName() { return KeyValueStore::appIdentifier() + QStringLiteral(".testrun"); }
@@ -70,14 +69,8 @@ QStringList Settings::splitPhrases(const QString& text)
 {
     QStringList out;
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        qsizetype from = 0;
-        qsizetype to = line.size();
-        while (from < to && isBlank(line[from]))
-            ++from;
-        while (to > from && isBlank(line[to - 1]))
-            --to;
-        if (to > from)
-            out << line.mid(from, to - from);
+        if (QString phrase = UserText::trimBlanks(line); !phrase.isEmpty())
+            out << phrase;
     }
     return out;
 }

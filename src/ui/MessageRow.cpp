@@ -2,8 +2,8 @@
 
 #include "platform/EmojiText.h"
 #include "platform/KeyValueStore.h"
+#include "platform/UserText.h"
 #include "store/Settings.h"
-#include "store/UserText.h"
 #include "ui/ChunkyButton.h"
 #include "ui/ChunkyField.h"
 #include "ui/SettingsRow.h"

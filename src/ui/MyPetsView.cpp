@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "pets/PetController.h"
 #include "platform/EmojiText.h"
+#include "platform/UserText.h"
 #include "sprites/PetDefinition.h"
 #include "store/PetName.h"
 #include "ui/AdaptiveGrid.h"
@@ -46,8 +47,6 @@ void retire(QWidget* card)
     card->hide();
     card->deleteLater();
 }
-
-bool isBlank(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
 
 } // namespace
 
@@ -215,20 +214,9 @@ MyPetsView::MyPetsView(AppModel& model, QWidget* parent)
 
 MyPetsView::~MyPetsView() = default;
 
-QString MyPetsView::trimBlanks(const QString& text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && isBlank(text[b]))
-        ++b;
-    while (e > b && isBlank(text[e - 1]))
-        --e;
-    return text.mid(b, e - b);
-}
-
 std::vector<MyPetsView::PetPtr> MyPetsView::filter(const std::vector<PetPtr>& pets, const QString& search)
 {
-    const QString term = trimBlanks(search);
+    const QString term = UserText::trimBlanks(search);
     if (term.isEmpty())
         return pets;
     // Upper case by the locale's full mapping on both sides: "ß" meets "SS",

@@ -35,11 +35,10 @@ public:
     ~MyPetsView() override;
 
     // The pets a search shows, in library order: all of them when the search
-    // is empty or blanks only (spaces and tabs around it are ignored), else
-    // those whose name holds it, ignoring case by the user's locale.
+    // is empty or blanks only (tabs and spaces of any kind around it are
+    // ignored), else those whose name holds it, ignoring case by the user's
+    // locale.
     static std::vector<PetPtr> filter(const std::vector<PetPtr>& pets, const QString& search);
-    // The search without spaces and tabs at either end (line breaks stay).
-    static QString trimBlanks(const QString& text);
 
     ChunkyButton* newPetButton() const { return newPet_; }
     ChunkyField* searchField() const { return search_; }

@@ -22,7 +22,7 @@
 #include "ui/SoundRow.h"
 
 #include "platform/SystemSounds.h"
-#include "store/UserText.h"
+#include "platform/UserText.h"
 #include "ui/Theme.h"
 
 #include <QAbstractButton>

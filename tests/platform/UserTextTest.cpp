@@ -1,4 +1,4 @@
-#include "store/UserText.h"
+#include "platform/UserText.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,22 @@ TEST(UserText, LeftNeverSplitsACharacter)
         EXPECT_EQ(cut, c.expected) << c.text.toStdString();
         EXPECT_LE(UserText::length(cut), c.count);
     }
+}
+
+TEST(UserText, CharactersAreWholeClusters)
+{
+    const struct {
+        QString text;
+        QStringList characters;
+    } cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {kFlag + kFlag + kFamily + "x", {kFlag, kFlag, kFamily, "x"}},
+        {kStacked + kCombined + " " + kWave, {kStacked, kCombined, " ", kWave}},
+        {kHeart + "\r\n", {kHeart, "\r\n"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserText::characters(c.text), c.characters) << c.text.toStdString();
 }
 
 TEST(UserText, CanonicallyEquivalentFormsAreEqual)
