@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace zumbly::SelfTest {
 
@@ -130,15 +131,25 @@ void photoConverter(Report& report, const QString& samplePhoto)
         report.append(QStringLiteral("SKIP  sample photo not on this computer"), false);
         return;
     }
+    // Read once, made at every size.
+    std::optional<QImage> photo;
+    try {
+        photo = PhotoPetMaker::loadPhoto(samplePhoto);
+    } catch (...) {
+    }
     for (const PixelDetail detail : PixelDetail::allCases()) {
         const int side = detail.maxSide();
-        PixelImage sprite;
+        std::optional<PixelImage> made;
         try {
-            sprite = PhotoPetMaker::make(PhotoPetMaker::loadPhoto(samplePhoto), side);
+            if (photo)
+                made = PhotoPetMaker::make(*photo, side);
         } catch (...) {
+        }
+        if (!made) {
             report.append(QStringLiteral("FAIL  ") + detail.label() + QStringLiteral(": sample photo becomes a sprite"), true);
             continue;
         }
+        const PixelImage& sprite = *made;
         // A tall subject may be 35 % taller than maxSide; the outline adds 2.
         const int limit = int(std::lround(side * 1.35)) + 2;
         const bool fits = sprite.width() <= limit && sprite.height() <= limit && countingPixels(sprite) > 4 * side;
