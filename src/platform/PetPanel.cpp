@@ -2,6 +2,7 @@
 
 #include "platform/FloatingLayer.h"
 #include "platform/Screens.h"
+#include "platform/X11Display.h"
 #include "platform/X11Progress.h"
 
 #include <QAbstractNativeEventFilter>
@@ -36,12 +37,6 @@ Display* x11Display()
     return x11 ? x11->display() : nullptr;
 }
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The panels' changed pixels, sent together: each batch's rectangles are
 // copied into a shared memory segment the X server reads from, and one write
 // carries every panel's request (a write per panel would wake the server and
@@ -53,7 +48,7 @@ class Presenter {
 public:
     static Presenter* shared()
     {
-        static Presenter* presenter = x11Connection() ? new Presenter(x11Connection()) : nullptr;
+        static Presenter* presenter = X11Display::connection() ? new Presenter(X11Display::connection()) : nullptr;
         return presenter;
     }
 
@@ -258,7 +253,7 @@ PetPanel::~PetPanel()
     if (x11Display())
         MoveEchoFilter::shared().panels.remove(static_cast<quint32>(internalWinId()));
     if (gc_)
-        xcb_free_gc(x11Connection(), gc_);
+        xcb_free_gc(X11Display::connection(), gc_);
 }
 
 bool PetPanel::eventFilter(QObject* watched, QEvent* event)
@@ -277,7 +272,7 @@ bool PetPanel::canPresentDirectly()
         return false;
     const auto window = static_cast<quint32>(winId());
     if (window != presentWindow_) { // first use, or Qt made a new native window
-        xcb_connection_t* c = x11Connection();
+        xcb_connection_t* c = X11Display::connection();
         if (gc_)
             xcb_free_gc(c, gc_);
         gc_ = 0;

@@ -2,11 +2,11 @@
 
 #include "platform/Cursor.h"
 #include "platform/Screens.h"
+#include "platform/X11Display.h"
 #include "platform/X11Progress.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <qguiapplication_platform.h>
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -41,10 +41,9 @@ struct X11SystemInput::Private {
 
 X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    d->connection = X11Display::connection();
+    if (!d->connection)
         return;
-    d->connection = x11->connection();
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
     if (it.rem > 0)
         d->root = it.data->root;

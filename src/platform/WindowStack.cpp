@@ -1,10 +1,11 @@
 #include "platform/WindowStack.h"
 
+#include "platform/X11Display.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -14,12 +15,6 @@
 namespace zumbly::WindowStack {
 
 namespace {
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Parent and, for the root, its children bottom to top. The requests for
 // all windows go out before any reply is awaited.
@@ -70,7 +65,7 @@ QList<QWidget*> byQtOrder(QList<QWidget*> windows)
 
 QList<QWidget*> backToFront(QList<QWidget*> windows)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return byQtOrder(windows);
     if (windows.size() < 2)

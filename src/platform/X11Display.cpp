@@ -1,5 +1,8 @@
 #include "platform/X11Display.h"
 
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
 #include <xcb/xcb.h>
 
 namespace zumbly::X11Display {
@@ -10,6 +13,12 @@ bool reachable()
     const bool ok = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection); // also frees a connection in error
     return ok;
+}
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
 }
 
 } // namespace zumbly::X11Display
