@@ -11,9 +11,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace zumbly {
 

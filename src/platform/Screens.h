@@ -90,7 +90,6 @@ class FixedScreens final : public Screens {
 public:
     FixedScreens() = default;
     explicit FixedScreens(const QVector<ScreenInfo>& list);
-    explicit FixedScreens(ScreenLayout layout) : current(std::move(layout)) {}
     const ScreenLayout& layout() const override { return current; }
     ScreenLayout settle() override;
 

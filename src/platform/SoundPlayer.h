@@ -2,9 +2,9 @@
 // Plays short sounds without waiting. One shared player; tests replace it
 // to see what would be played.
 #include <QObject>
+#include <QString>
 
 class QThread;
-#include <QString>
 
 namespace zumbly {
 
