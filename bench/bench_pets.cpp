@@ -68,17 +68,23 @@ void tick(benchmark::State& st, bool walking)
 void BM_TickIdle(benchmark::State& st) { tick(st, false); }
 void BM_TickWalking(benchmark::State& st) { tick(st, true); }
 
-// Moving the panel by one point, as a walk does every frame (Qt's window
-// geometry change).
+// Moving the panel by one point, as a walk does every frame, with the
+// frame's flush: the window itself moves once in many steps. The counter is
+// the share of steps that moved it.
 void BM_PanelMove(benchmark::State& st)
 {
     World world;
     PetController pet(KittenArt::makePet());
     const long before = g_allocations;
-    long n = 0;
-    for (auto _ : st)
+    long n = 0, moved = 0;
+    for (auto _ : st) {
+        const QPoint window = pet.window->pos();
         pet.window->setFrameOrigin(QPointF(200 + (++n % 600), 0));
-    st.counters["allocs/move"] = static_cast<double>(g_allocations - before) / static_cast<double>(n);
+        PetPanel::flushPresented();
+        moved += pet.window->pos() != window;
+    }
+    st.counters["allocs/step"] = static_cast<double>(g_allocations - before) / static_cast<double>(n);
+    st.counters["moves/step"] = static_cast<double>(moved) / static_cast<double>(n);
 }
 
 // One frame into an image of the panel's size, as the view draws it.
@@ -89,7 +95,7 @@ void frame(benchmark::State& st, PetState state, bool bubble)
     pet.state = state;
     if (bubble)
         pet.say(QStringLiteral("Drink some water 💧"));
-    QImage image(pet.window->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(pet.window->frame().size().toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : st) {
         pet.time += 1.0 / 30;
         pet.stateTime = std::fmod(pet.stateTime + 1.0 / 30, 0.5);

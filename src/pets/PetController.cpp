@@ -345,7 +345,7 @@ void PetController::applySize()
     const int width = static_cast<int>(std::round(std::max(260.0, w * px + 80)));
     const int height = static_cast<int>(std::round(9 * u + 1.15 * h * px + 110));
     window->setContentSize(QSize(width, height));
-    view->setGeometry(0, 0, width, height);
+    view->setGeometry(window->rect()); // the whole window; the pet is drawn in the panel's frame
     if (s)
         clampToScreen(*s);
     placePanel();
@@ -362,7 +362,7 @@ void PetController::clampToScreen(const ScreenInfo& s)
 
 void PetController::placePanel()
 {
-    window->setFrameOrigin(QPointF(std::round(x - window->width() * 0.5), std::round(y)));
+    window->setFrameOrigin(QPointF(std::round(x - window->frame().width() * 0.5), std::round(y)));
 }
 
 void PetController::mouseDragged()

@@ -146,16 +146,28 @@ QRect PetView::renderFrame()
         next_.fill(Qt::transparent);
         nextDrawn_ = QRect();
     }
-    PetController::Picture picture = controller->picture(QRectF(QPointF(0, 0), size()), next_);
-    if (!fullRepaint_ && currentPicture_ == picture && current_.size() == next_.size())
+    // The pet is drawn in its panel's frame, which lies inside the window:
+    // into that part of the buffer, as if it were a picture of its own, so
+    // the frame's pixels do not depend on where in the window it lies.
+    auto* panel = qobject_cast<PetPanel*>(window());
+    const QRect frameRect = panel ? panel->contentRect() : rect();
+    const QPoint offset = frameRect.topLeft() * dpr;
+    const QSize framePixels = (frameRect.size() * dpr).boundedTo(pixels - QSize(offset.x(), offset.y()));
+    if (framePixels.isEmpty())
+        return {};
+    QImage frame(next_.bits() + offset.y() * next_.bytesPerLine() + offset.x() * 4, framePixels.width(),
+                 framePixels.height(), next_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    PetController::Picture picture = controller->picture(QRectF(QPointF(0, 0), frameRect.size()), frame);
+    if (!fullRepaint_ && currentPicture_ == picture && currentOffset_ == offset && current_.size() == next_.size())
         return {};
     // Only what the frame before last drew needs clearing.
     clearPixels(next_, nextDrawn_);
     {
-        QPainter painter(&next_);
+        QPainter painter(&frame);
         controller->draw(painter, picture);
     }
-    const QRect drawn = picture.drawn & next_.rect();
+    const QRect drawn = picture.drawn.translated(offset) & next_.rect();
     QRect px;
     if (fullRepaint_ || current_.size() != next_.size()) {
         px = next_.rect();
@@ -169,8 +181,9 @@ QRect PetView::renderFrame()
     nextDrawn_ = currentDrawn_;
     currentDrawn_ = drawn;
     currentPicture_ = std::move(picture);
+    currentOffset_ = offset;
     if (!px.isEmpty()) {
-        if (auto* panel = qobject_cast<PetPanel*>(window()); panel && panel->usesShapeFallback())
+        if (panel && panel->usesShapeFallback())
             panel->setShapeFromAlpha(current_);
     }
     return px;

@@ -43,6 +43,7 @@ private:
     bool fullRepaint_ = true;
     // What current_ shows; a frame with the same picture is skipped.
     std::optional<PetController::Picture> currentPicture_;
+    QPoint currentOffset_; // of the panel's frame in the buffers, device pixels
 };
 
 } // namespace zumbly

@@ -9,6 +9,7 @@
 #include <QBitmap>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zumbly {
@@ -238,7 +240,7 @@ PetPanel::PetPanel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     shapeFallback_ = x11Display() && !compositorActive();
-    resize(200, 200);
+    setContentSize(QSize(200, 200));
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
     windowHandle()->installEventFilter(this);
@@ -293,18 +295,25 @@ void PetPanel::present(const QImage& picture, const QRect& devicePixels)
     if (r.isEmpty())
         return;
     if (picture.format() == QImage::Format_ARGB32_Premultiplied && canPresentDirectly()) {
+        // Queued before the move, which Qt sends at once: both go out in one
+        // write.
         Presenter::shared()->put(presentWindow_, gc_, static_cast<uint8_t>(presentDepth_), picture, r);
-        return;
+    } else {
+        // Device pixels to points, rounded outwards.
+        const qreal dpr = picture.devicePixelRatio();
+        update(QRect(QPoint(static_cast<int>(std::floor(r.left() / dpr)), static_cast<int>(std::floor(r.top() / dpr))),
+                     QPoint(static_cast<int>(std::ceil((r.right() + 1) / dpr)) - 1,
+                            static_cast<int>(std::ceil((r.bottom() + 1) / dpr)) - 1)));
     }
-    // Device pixels to points, rounded outwards.
-    const qreal dpr = picture.devicePixelRatio();
-    update(QRect(QPoint(static_cast<int>(std::floor(r.left() / dpr)), static_cast<int>(std::floor(r.top() / dpr))),
-                 QPoint(static_cast<int>(std::ceil((r.right() + 1) / dpr)) - 1,
-                        static_cast<int>(std::ceil((r.bottom() + 1) / dpr)) - 1)));
+    applyPendingMove();
 }
 
 void PetPanel::flushPresented()
 {
+    for (const QPointer<PetPanel>& panel : std::exchange(pendingMoves(), {})) {
+        if (panel)
+            panel->applyPendingMove();
+    }
     if (Presenter* p = Presenter::shared())
         p->flush();
 }
@@ -333,29 +342,88 @@ void PetPanel::applyInputShape()
 
 void PetPanel::setContentSize(QSize size)
 {
-    if (size != this->size())
-        resize(size);
+    if (size == contentSize_)
+        return;
+    contentSize_ = size;
+    resize(size + QSize(2 * kMoveSlack, 0));
+    place(contentTopLeft_, false);
 }
 
 void PetPanel::setFrameOrigin(QPointF origin)
 {
     // The bottom-left corner in y-up points is the top-left corner in Qt.
-    const QPointF topLeft = Screens::shared().toQt(QPointF(origin.x(), origin.y() + height()));
-    const QPoint p(static_cast<int>(std::round(topLeft.x())), static_cast<int>(std::round(topLeft.y())));
-    if (p != pos())
-        move(p);
+    const QPointF topLeft = Screens::shared().toQt(QPointF(origin.x(), origin.y() + contentSize_.height()));
+    place(QPoint(static_cast<int>(std::round(topLeft.x())), static_cast<int>(std::round(topLeft.y()))), isVisible());
 }
 
-QRectF PetPanel::frame() const { return Screens::shared().rectFromQt(QRectF(geometry())); }
+void PetPanel::place(QPoint contentTopLeft, bool withNextFrame)
+{
+    const int previousX = contentTopLeft_.x();
+    contentTopLeft_ = contentTopLeft;
+    const QPoint window = pendingMove_.value_or(pos());
+    if (QRect(window, size()).contains(QRect(contentTopLeft, contentSize_)))
+        return;
+    // Most of the room ahead of content moving sideways, so a walk moves the
+    // window seldom; content moving only up or down is centred.
+    const int room = width() - contentSize_.width();
+    int x = contentTopLeft.x() - room / 2;
+    if (contentTopLeft.x() > previousX)
+        x = contentTopLeft.x() - room / 8;
+    else if (contentTopLeft.x() < previousX)
+        x = contentTopLeft.x() - room + room / 8;
+    const QPoint target(x, contentTopLeft.y());
+    if (withNextFrame) {
+        // Moved together with the frame drawn for the new place, so the
+        // compositor never shows the old picture at the new place.
+        if (!pendingMove_)
+            pendingMoves().push_back(this);
+        pendingMove_ = target;
+    } else {
+        pendingMove_.reset();
+        if (target != pos())
+            move(target);
+    }
+}
+
+void PetPanel::applyPendingMove()
+{
+    if (!pendingMove_)
+        return;
+    const QPoint target = *pendingMove_;
+    pendingMove_.reset();
+    if (target != pos())
+        move(target);
+}
+
+QList<QPointer<PetPanel>>& PetPanel::pendingMoves()
+{
+    static QList<QPointer<PetPanel>> panels;
+    return panels;
+}
+
+QRect PetPanel::contentRect() const
+{
+    return QRect(contentTopLeft_ - pendingMove_.value_or(pos()), contentSize_);
+}
+
+QRectF PetPanel::frame() const
+{
+    return Screens::shared().rectFromQt(QRectF(QRect(contentTopLeft_, contentSize_)));
+}
 
 void PetPanel::orderFrontRegardless()
 {
+    applyPendingMove();
     show();
     if (x11Display())
         raise();
 }
 
-void PetPanel::orderOut() { hide(); }
+void PetPanel::orderOut()
+{
+    applyPendingMove();
+    hide();
+}
 
 void PetPanel::setShapeFromAlpha(const QImage& picture)
 {

@@ -3,8 +3,12 @@
 // and lets clicks through unless told to take them. Geometry is in y-up
 // points (see Screens).
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
+
+#include <optional>
 
 namespace zumbly {
 
@@ -21,10 +25,19 @@ public:
     // How many times the input shape was actually changed (for tests).
     int inputShapeChanges() const { return inputShapeChanges_; }
 
+    // The panel's size and place (y-up global points, bottom-left corner):
+    // where its content is drawn and what frame() gives. The native window is
+    // wider by kMoveSlack points on either side and moves only when the
+    // content would leave it, so a pet walking a few points moves its picture
+    // inside a still window: a window move costs the X server and the
+    // compositor a repaint of both of its places, a frame only the pixels
+    // that changed.
     void setContentSize(QSize size);
-    // Bottom-left corner in y-up global points.
     void setFrameOrigin(QPointF origin);
     QRectF frame() const;
+    // Where the content lies, in the window's own points.
+    QRect contentRect() const;
+    static constexpr int kMoveSlack = 48;
 
     // Shows the panel without activating the application or taking focus.
     void orderFrontRegardless();
@@ -40,13 +53,14 @@ public:
     // Whether a compositing manager runs on the display (false off X11).
     static bool compositorActive();
 
-    // Puts the pixels of `picture` (the panel's whole content, premultiplied
-    // ARGB32 at its device pixel ratio) inside `devicePixels` on screen. On
-    // X11 they go out with the next flushPresented(), in one write with every
-    // other panel's; off X11, or for a window of an unusual pixel format, Qt
-    // repaints that part from the content widget.
+    // Puts the pixels of `picture` (the whole window, premultiplied ARGB32 at
+    // its device pixel ratio) inside `devicePixels` on screen. On X11 they go
+    // out with the next flushPresented(), in one write with every other
+    // panel's; off X11, or for a window of an unusual pixel format, Qt
+    // repaints that part from the content widget. A window move waiting for
+    // this frame goes with it.
     void present(const QImage& picture, const QRect& devicePixels);
-    // Sends what present() queued.
+    // Sends what present() queued, and the moves still waiting for a frame.
     static void flushPresented();
 
 protected:
@@ -55,7 +69,15 @@ protected:
 private:
     void applyInputShape();
     bool canPresentDirectly();
+    // Places the content's top-left corner (Qt's global points); a window
+    // move it needs waits for the next frame when `withNextFrame`.
+    void place(QPoint contentTopLeft, bool withNextFrame);
+    void applyPendingMove();
+    static QList<QPointer<PetPanel>>& pendingMoves();
 
+    QSize contentSize_;
+    QPoint contentTopLeft_;
+    std::optional<QPoint> pendingMove_;
     bool ignoresMouse_ = true;
     bool shapeFallback_ = false;
     int inputShapeChanges_ = 0;

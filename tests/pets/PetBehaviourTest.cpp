@@ -350,7 +350,7 @@ TEST_F(Size, FollowsTheScreenScaleAndTheSizeSetting)
         SCOPED_TRACE(::testing::Message() << c.scale << "x " << c.percent << "%");
         EXPECT_EQ(p.px, c.px);
         EXPECT_EQ(p.u, c.u);
-        EXPECT_EQ(p.window->size(), c.panel);
+        EXPECT_EQ(p.window->frame().size(), c.panel);
     }
 }
 

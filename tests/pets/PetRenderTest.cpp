@@ -17,11 +17,17 @@ constexpr double pi = std::numbers::pi;
 
 QImage draw(PetController& p)
 {
-    QImage image(p.window->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(p.window->frame().size().toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     p.render(painter, QRectF(QPointF(0, 0), image.size()));
     return image;
+}
+
+// What the pet's view keeps on screen, inside the panel's frame.
+QImage shown(PetController& p)
+{
+    return p.view->picture().copy(p.window->contentRect()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QSet<QRgb> kittenColours()
@@ -285,7 +291,7 @@ TEST_F(Render, PosesLessThanADevicePixelApartGiveTheSameFrame)
         EXPECT_EQ(first == second, c.same);
         // The view skips the frame before drawing it, or shows the new one.
         EXPECT_EQ(p.view->renderFrame().isEmpty(), c.same);
-        EXPECT_EQ(p.view->picture().convertToFormat(QImage::Format_ARGB32_Premultiplied), second);
+        EXPECT_EQ(shown(p), second);
     }
 }
 
@@ -423,7 +429,7 @@ TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
         for (double facing : {p.facing, -p.facing}) {
             p.facing = facing;
             p.view->renderFrame();
-            const QImage kept = p.view->picture().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage kept = shown(p);
             EXPECT_EQ(kept, draw(p)) << static_cast<int>(s.state) << " facing " << facing;
         }
     }

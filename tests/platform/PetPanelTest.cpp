@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace zumbly;
 
 TEST(PetPanel, ChangesTheInputShapeOnlyWhenTheFlagChanges)
@@ -25,8 +27,52 @@ TEST(PetPanel, PlacesItsBottomLeftCornerInYUpPoints)
     PetPanel panel;
     panel.setContentSize(QSize(260, 233));
     panel.setFrameOrigin(QPointF(500, 0));
-    EXPECT_EQ(panel.pos(), QPoint(500, 800 - 233));
     EXPECT_EQ(panel.frame(), QRectF(500, 0, 260, 233));
+    // The content lies there, inside the wider window.
+    EXPECT_EQ(panel.pos() + panel.contentRect().topLeft(), QPoint(500, 800 - 233));
+    EXPECT_EQ(panel.contentRect().size(), QSize(260, 233));
+    EXPECT_TRUE(panel.rect().contains(panel.contentRect()));
+    Screens::setShared(nullptr);
+}
+
+TEST(PetPanel, AWalkMovesTheWindowSeldomAndWithItsFrame)
+{
+    FixedScreens screens({{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 770), 1.0}});
+    Screens::setShared(&screens);
+    PetPanel panel;
+    panel.setContentSize(QSize(260, 233));
+    panel.setFrameOrigin(QPointF(500, 0));
+    panel.show();
+    const auto contentOnScreen = [&] { return panel.pos() + panel.contentRect().topLeft(); };
+    int moves = 0;
+    QPoint window = panel.pos();
+    // 300 points to the right a point a frame, back, then a fall.
+    std::vector<QPointF> steps;
+    for (int i = 1; i <= 300; ++i)
+        steps.emplace_back(500 + i, 0);
+    for (int i = 1; i <= 300; ++i)
+        steps.emplace_back(800 - i, 0);
+    for (int i = 1; i <= 10; ++i)
+        steps.emplace_back(500, 300 - 30 * i);
+    for (const QPointF& origin : steps) {
+        panel.setFrameOrigin(origin);
+        const QPoint content(static_cast<int>(origin.x()), static_cast<int>(800 - 233 - origin.y()));
+        // Until the frame goes out, the content is placed for where the
+        // window will be.
+        if (panel.pos() != window) {
+            ADD_FAILURE() << "moved before its frame at " << origin.x() << "," << origin.y();
+            break;
+        }
+        PetPanel::flushPresented();
+        EXPECT_EQ(contentOnScreen(), content);
+        EXPECT_TRUE(panel.rect().contains(panel.contentRect())) << origin.x() << "," << origin.y();
+        moves += panel.pos() != window;
+        window = panel.pos();
+    }
+    // Each way the window moves once for most of the 96 points of room;
+    // every step of the fall moves it.
+    EXPECT_LE(moves, 2 * (300 / 84 + 1) + 10);
+    EXPECT_GE(moves, 10);
     Screens::setShared(nullptr);
 }
 

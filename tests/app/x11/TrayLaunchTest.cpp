@@ -51,7 +51,8 @@ TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
     ASSERT_TRUE(app.waitForStarted());
 
     // Sizes tell the windows apart: the paw in the tray is small, a pet's
-    // panel is 260 points wide, the main window is large.
+    // panel is 260 points wide with room on either side to move its picture
+    // in, the main window is large.
     const auto count = [&](int minWidth, int maxWidth) {
         int n = 0;
         for (const QString& size : windows()) {
@@ -61,7 +62,7 @@ TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
         return n;
     };
     const auto tray = [&] { return count(1, 64); };
-    const auto pets = [&] { return count(200, 300); };
+    const auto pets = [&] { return count(200, 400); };
     const auto mainWindow = [&] { return count(600, 10000); };
 
     ASSERT_TRUE(waitFor([&] { return pets() == 1; })) << "no pet on the desktop";
