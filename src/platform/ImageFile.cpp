@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <dlfcn.h>
 #include <libheif/heif.h>
 #include <png.h>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zumbly::ImageFile {
 
@@ -125,38 +127,102 @@ bool isCompleteJpeg(const uchar* data, qint64 size)
     return false;
 }
 
-bool looksLikeHeif(QIODevice& device)
+// The libheif functions used, opened with the library on the first file that
+// may be HEIF rather than linked: loading libheif runs its codecs' start-up
+// code, which cost a one-shot --photo run of a JPEG as much as the rest of
+// its start-up.
+#define ZUMBLY_HEIF_FUNCTIONS(F) \
+    F(heif_check_filetype) \
+    F(heif_context_alloc) \
+    F(heif_context_free) \
+    F(heif_context_set_maximum_image_size_limit) \
+    F(heif_context_read_from_file) \
+    F(heif_context_read_from_memory_without_copy) \
+    F(heif_context_get_primary_image_handle) \
+    F(heif_image_handle_get_width) \
+    F(heif_image_handle_get_height) \
+    F(heif_image_handle_get_color_profile_type) \
+    F(heif_image_handle_get_raw_color_profile_size) \
+    F(heif_image_handle_get_raw_color_profile) \
+    F(heif_image_handle_release) \
+    F(heif_decode_image) \
+    F(heif_image_get_plane_readonly) \
+    F(heif_image_get_width) \
+    F(heif_image_get_height) \
+    F(heif_image_release)
+
+// The shared object of the library version whose header this is built with.
+static_assert(LIBHEIF_NUMERIC_VERSION >> 24 == 1);
+constexpr const char* kHeifLibrary = "libheif.so.1";
+
+struct Heif {
+#define ZUMBLY_HEIF_MEMBER(name) decltype(&::name) name = nullptr;
+    ZUMBLY_HEIF_FUNCTIONS(ZUMBLY_HEIF_MEMBER)
+#undef ZUMBLY_HEIF_MEMBER
+};
+
+// Null when the library or one of its functions is missing: HEIF photos are
+// then unreadable, like any other file no decoder takes.
+const Heif* heifLibrary()
+{
+    static const std::optional<Heif> heif = []() -> std::optional<Heif> {
+        void* library = dlopen(kHeifLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        Heif h;
+        bool complete = true;
+#define ZUMBLY_HEIF_LOAD(name) \
+    h.name = reinterpret_cast<decltype(h.name)>(dlsym(library, #name)); \
+    complete = complete && h.name;
+        ZUMBLY_HEIF_FUNCTIONS(ZUMBLY_HEIF_LOAD)
+#undef ZUMBLY_HEIF_LOAD
+        return complete ? std::optional<Heif>(h) : std::nullopt;
+    }();
+    return heif ? &*heif : nullptr;
+}
+
+// libheif is asked only about files that open with an ISO media file-type
+// box, as every HEIF file does.
+const Heif* heifFor(QIODevice& device)
 {
     const QByteArray head = device.peek(64);
-    return head.size() >= 12
-        && heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size())) == heif_filetype_yes_supported;
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp")
+        return nullptr;
+    const Heif* heif = heifLibrary();
+    if (!heif
+        || heif->heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
+            != heif_filetype_yes_supported)
+        return nullptr;
+    return heif;
 }
 
 // `read` fills the context from a file or from memory.
-QImage readHeif(const std::function<heif_error(heif_context*)>& read, int maxSide)
+QImage readHeif(const Heif& lib, const std::function<heif_error(heif_context*)>& read, int maxSide)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), heif_context_free);
+    std::unique_ptr<heif_context, decltype(lib.heif_context_free)> ctx(lib.heif_context_alloc(), lib.heif_context_free);
     if (!ctx)
         return {};
-    heif_context_set_maximum_image_size_limit(ctx.get(), kMaxHeifSide + 1); // refuses sides >= the limit
+    lib.heif_context_set_maximum_image_size_limit(ctx.get(), kMaxHeifSide + 1); // refuses sides >= the limit
     if (read(ctx.get()).code != heif_error_Ok)
         return {};
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok)
+    if (lib.heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
-    if (tooLarge(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))
+    std::unique_ptr<heif_image_handle, decltype(lib.heif_image_handle_release)> handle(rawHandle,
+                                                                                     lib.heif_image_handle_release);
+    if (tooLarge(lib.heif_image_handle_get_width(handle.get()), lib.heif_image_handle_get_height(handle.get())))
         return {};
 
     // libheif applies the file's rotation and mirroring while decoding.
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok)
+    if (lib.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+        != heif_error_Ok)
         return {};
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> decoded(rawImage, heif_image_release);
+    std::unique_ptr<heif_image, decltype(lib.heif_image_release)> decoded(rawImage, lib.heif_image_release);
     int stride = 0;
-    const uint8_t* data = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
-    const int w = heif_image_get_width(decoded.get(), heif_channel_interleaved);
-    const int h = heif_image_get_height(decoded.get(), heif_channel_interleaved);
+    const uint8_t* data = lib.heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
+    const int w = lib.heif_image_get_width(decoded.get(), heif_channel_interleaved);
+    const int h = lib.heif_image_get_height(decoded.get(), heif_channel_interleaved);
     if (!data || w <= 0 || h <= 0 || tooLarge(w, h))
         return {};
     QImage image(w, h, QImage::Format_RGBA8888);
@@ -165,10 +231,10 @@ QImage readHeif(const std::function<heif_error(heif_context*)>& read, int maxSid
     for (int y = 0; y < h; ++y)
         std::memcpy(image.scanLine(y), data + std::size_t(y) * std::size_t(stride), std::size_t(w) * 4);
 
-    if (heif_image_handle_get_color_profile_type(handle.get()) == heif_color_profile_type_prof
-        || heif_image_handle_get_color_profile_type(handle.get()) == heif_color_profile_type_rICC) {
-        QByteArray icc(qsizetype(heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);
-        if (!icc.isEmpty() && heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
+    const heif_color_profile_type profile = lib.heif_image_handle_get_color_profile_type(handle.get());
+    if (profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) {
+        QByteArray icc(qsizetype(lib.heif_image_handle_get_raw_color_profile_size(handle.get())), Qt::Uninitialized);
+        if (!icc.isEmpty() && lib.heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code == heif_error_Ok)
             image.setColorSpace(QColorSpace::fromIccProfile(icc));
     }
     return finish(image, maxSide);
@@ -273,10 +339,11 @@ QImage readPhoto(const QString& path, int maxSide)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    if (looksLikeHeif(file)) {
+    if (const Heif* heif = heifFor(file)) {
         file.close();
         const QByteArray name = QFile::encodeName(path);
-        return readHeif([&](heif_context* ctx) { return heif_context_read_from_file(ctx, name.constData(), nullptr); }, maxSide);
+        return readHeif(*heif, [&](heif_context* ctx) { return heif->heif_context_read_from_file(ctx, name.constData(), nullptr); },
+                        maxSide);
     }
     const uchar* mapped = file.map(0, file.size());
     if (!mapped) {
@@ -293,9 +360,9 @@ QImage readPhotoData(const QByteArray& bytes, int maxSide)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (looksLikeHeif(buffer)) {
-        return readHeif([&](heif_context* ctx) {
-            return heif_context_read_from_memory_without_copy(ctx, bytes.constData(), std::size_t(bytes.size()), nullptr);
+    if (const Heif* heif = heifFor(buffer)) {
+        return readHeif(*heif, [&](heif_context* ctx) {
+            return heif->heif_context_read_from_memory_without_copy(ctx, bytes.constData(), std::size_t(bytes.size()), nullptr);
         }, maxSide);
     }
     return readRaster(buffer, reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), maxSide);
