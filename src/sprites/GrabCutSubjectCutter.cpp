@@ -402,6 +402,17 @@ struct Judge {
     }
 };
 
+// Whether a focus reading's subject could replace `chosen` at all, known
+// before running GrabCut for it: it would have to be kMuchLarger times the
+// size and still plausible, and hold kHeld of `chosen` while at most
+// kMaxSoftInside of it is blurred, so `chosen`'s blurred part must almost all
+// fit in the share it may leave out.
+bool focusCouldReplace(const Judgement& chosen)
+{
+    return chosen.kept * kMuchLarger <= kMaxOtherKept
+        && chosen.kept * (chosen.softIn - (1 - kHeld)) <= kMaxSoftInside * kMaxOtherKept;
+}
+
 } // namespace
 
 std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
@@ -417,9 +428,10 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
 
     const double scale = std::min(1.0, double(kWorkSide) / std::max(rgba.width(), rgba.height()));
     const cv::Size workSize(std::max(1, int(std::round(rgba.width() * scale))), std::max(1, int(std::round(rgba.height() * scale))));
-    cv::Mat small, bgr;
-    cv::resize(full, small, workSize, 0, 0, cv::INTER_AREA);
-    cv::cvtColor(small, bgr, cv::COLOR_RGBA2BGR);
+    // Three channels shrink for three quarters of the cost of four.
+    cv::Mat fullBgr, bgr;
+    cv::cvtColor(full, fullBgr, cv::COLOR_RGBA2BGR);
+    cv::resize(fullBgr, bgr, workSize, 0, 0, cv::INTER_AREA);
     if (isFlat(bgr))
         return std::nullopt;
 
@@ -454,7 +466,7 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
             chosen = j;
         }
     }
-    if (differs(readings.blurred) && readings.blurred != readings.unlikeMiddle) {
+    if (differs(readings.blurred) && readings.blurred != readings.unlikeMiddle && focusCouldReplace(chosen)) {
         cv::Mat inFocus = segment(bgr, seedMask(contrastMap(lab, readings.blurred), band), kTrialSide);
         const Judgement j = judge(inFocus);
         const double held = cv::countNonZero(inFocus & subject) / std::max(1.0, double(cv::countNonZero(subject)));
