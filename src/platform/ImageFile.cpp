@@ -1,6 +1,7 @@
 #include "platform/ImageFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/JpegReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -244,9 +245,9 @@ QImage readHeif(const Heif& lib, const std::function<heif_error(heif_context*)>&
 // each block's finer detail before transforming it. When an eighth lands
 // just under the limit, decode there and stretch the last few percent: a
 // 4000 x 3000 photo then decodes at 1000 x 750 rather than at 1500 x 1125
-// and shrinks, two and a quarter times the pixels. Empty when no eighth
-// lands close enough.
-QSize jpegEighthUnder(QSize stored, int maxSide)
+// and shrinks, two and a quarter times the pixels. That eighth, or 0 when
+// none lands close enough.
+int jpegEighthUnder(QSize stored, int maxSide)
 {
     const int longer = std::max(stored.width(), stored.height());
     for (int m = 1; m < 8; ++m) {
@@ -254,9 +255,44 @@ QSize jpegEighthUnder(QSize stored, int maxSide)
         if (side > maxSide)
             break;
         if (side * 100 >= maxSide * kMostStretch)
-            return {stored.width() * m / 8, stored.height() * m / 8};
+            return m;
     }
-    return {};
+    return 0;
+}
+
+// A JPEG through libjpeg, or nothing when its colours are CMYK, which Qt's
+// reader converts.
+std::optional<QImage> readJpeg(const uchar* data, qint64 size, int maxSide)
+{
+    JpegReader jpeg(data, size);
+    if (!jpeg.valid())
+        return QImage();
+    if (!jpeg.rgb())
+        return std::nullopt;
+    const QSize stored = jpeg.size();
+    if (tooLarge(stored.width(), stored.height()))
+        return QImage();
+    const int longer = std::max(stored.width(), stored.height());
+    const int stretched = longer > maxSide ? jpegEighthUnder(stored, maxSide) : 0;
+    const QSize bounded = boundedSize(stored, maxSide);
+    // Otherwise the smallest eighth at least as large as the limit, shrunk.
+    const int eighths = longer <= maxSide ? 8
+        : stretched         ? stretched
+                            : std::clamp(int(std::ceil(8.0 * maxSide / longer)), 1, 8);
+    QImage image = jpeg.read(eighths);
+    if (image.isNull())
+        return QImage();
+    if (!stretched && image.size() != bounded)
+        image = image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image = upright(image, jpeg.orientation());
+    if (stretched) {
+        // The size a full decode would have been shrunk to, upright
+        // (orientations 5 to 8 turn the picture a quarter).
+        const QSize target = jpeg.orientation() >= 5 ? bounded.transposed() : bounded;
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.setColorSpace(jpeg.colorSpace());
+    return image;
 }
 
 // Any format but HEIF, from `device`, whose whole content is `data`.
@@ -269,6 +305,10 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
     const QByteArray format = photoFormat(device.peek(12));
     if (format.isEmpty())
         return {};
+    if (format == "jpeg" && data) {
+        if (const std::optional<QImage> image = readJpeg(data, size, maxSide))
+            return finish(*image, maxSide);
+    }
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
@@ -276,21 +316,15 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
     // header cannot make Qt allocate gigabytes.
     reader.setAllocationLimit(int(kMaxPhotoPixels * 4 / (1024 * 1024)) + 1);
     const QSize stored = reader.size();
-    bool stretch = false;
     if (stored.isValid()) {
         if (tooLarge(stored.width(), stored.height()))
             return {};
-        if (std::max(stored.width(), stored.height()) > maxSide) {
-            const QSize eighth = format == "jpeg" ? jpegEighthUnder(stored, maxSide) : QSize();
-            stretch = eighth.isValid();
-            reader.setScaledSize(stretch ? eighth : boundedSize(stored, maxSide));
-        }
+        if (std::max(stored.width(), stored.height()) > maxSide)
+            reader.setScaledSize(boundedSize(stored, maxSide));
     }
     QImage image;
     if (!reader.read(&image))
         return {};
-    if (stretch)
-        image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return finish(image, maxSide);
 }
 

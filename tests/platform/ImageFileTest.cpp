@@ -1,15 +1,18 @@
 #include "platform/ImageFile.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -127,6 +130,8 @@ TEST(ImageFile, RasterPhotoFormatsAreReadAndEverythingElseRefused)
         {"TIFF", saved(red, "red.tiff", "tiff"), QSize(6, 4)},
         {"BMP", saved(red, "red.bmp", "bmp"), QSize(6, 4)},
         {"GIF", written("red.gif", gif), QSize(1, 1)},
+        // Colours libjpeg does not turn into RGB: Qt's reader converts them.
+        {"CMYK JPEG", fixturePath("fixtures/cmyk.jpg"), QSize(8, 8)},
         // The SVG reader needs fonts, and so an application object, for text.
         {"SVG with text",
          written("text.jpg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
@@ -158,6 +163,89 @@ TEST(ImageFile, PhotosAreTurnedUprightByTheirOrientationTag)
     EXPECT_TRUE(near(photo.pixelColor(10, 35), QColor(0x20, 0x40, 0xe0)));
 }
 
+// `jpeg` with an Exif block holding only an orientation tag (1 to 8), as
+// cameras write it.
+QByteArray withOrientation(QByteArray jpeg, int orientation)
+{
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+    exif += char(orientation);
+    exif += QByteArray(7, '\0'); // rest of the value, next directory
+    const int length = int(exif.size()) + 2;
+    jpeg.insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif);
+    return jpeg;
+}
+
+// JPEGs are decoded by libjpeg directly; Qt's reader is the reference for
+// what the file says: its orientation, its colours, its profile.
+TEST(ImageFile, JpegPhotosReadAsQtsReaderReadsThem)
+{
+    // Four differently coloured quarters with a gradient: any turn, mirror
+    // or channel mix-up shows.
+    QImage pattern(48, 32, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixelColor(x, y, QColor(x < 24 ? 200 : 40, y < 16 ? 180 : 30, 4 * x + 2 * y));
+    QImage grey = pattern.convertToFormat(QImage::Format_Grayscale8);
+    QImage p3 = pattern;
+    p3.setColorSpace(QColorSpace::DisplayP3);
+    QImage large(2100, 1500, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+
+    struct Case {
+        QString what;
+        QImage image;
+        int orientation = 1;
+        bool progressive = false;
+        bool xmpFirst = false;
+    };
+    std::vector<Case> cases = {
+        {"greyscale", grey},
+        {"progressive", pattern, 1, true},
+        {"with an XMP block before the Exif one", pattern, 6, false, true},
+        {"with a Display P3 profile", p3},
+        {"larger than the limit", large},
+        {"larger than the limit, turned", large, 6},
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        cases.push_back({QString("orientation %1").arg(orientation), pattern, orientation});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
+        QImageWriter writer(&encoded, "jpeg");
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(c.image));
+        const QByteArray bytes = withOrientation(encoded.data(), c.orientation);
+        const QString reference = written("case.jpg", bytes);
+        QString path = reference;
+        if (c.xmpFirst) {
+            // Qt's reader reads only the first such block and so misses the
+            // orientation: the reference is the file without it.
+            const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+            const int length = int(xmp.size()) + 2;
+            path = written("xmp.jpg", QByteArray(bytes).insert(2, QByteArray("\xFF\xE1", 2) + char(length >> 8)
+                                                                     + char(length & 0xFF) + xmp));
+        }
+
+        QImageReader reader(reference, "jpeg");
+        reader.setAutoTransform(true);
+        const QSize stored = reader.size();
+        if (stored.width() > 1024)
+            reader.setScaledSize(QSize(1024, int(std::round(stored.height() * 1024.0 / stored.width()))));
+        QImage expected = reader.read();
+        ASSERT_FALSE(expected.isNull());
+        if (expected.colorSpace().isValid() && expected.colorSpace() != QColorSpace(QColorSpace::SRgb))
+            expected.convertToColorSpace(QColorSpace::SRgb);
+        expected = expected.convertToFormat(QImage::Format_RGBA8888);
+        expected.setColorSpace(QColorSpace::SRgb);
+
+        EXPECT_EQ(ImageFile::readPhoto(path, 1024), expected);
+    }
+}
+
 TEST(ImageFile, HeicPhotosAreDecoded)
 {
     const QImage photo = ImageFile::readPhoto(fixturePath("fixtures/halves.heic"), 1024);
@@ -174,9 +262,14 @@ TEST(ImageFile, PhotosAreScaledDownToTheLimitButNeverUp)
         QSize stored;
         const char* format;
         QSize read;
+        int orientation = 1;
     };
     const Case cases[] = {
         {{3000, 1000}, "jpeg", {1024, 341}},
+        // Decoded at half its size and stretched the last 2 %.
+        {{2040, 1000}, "jpeg", {1024, 502}},
+        // The same, as a phone stores a photo taken upright.
+        {{2040, 1000}, "jpeg", {502, 1024}, 6},
         {{900, 2400}, "png", {384, 1024}},
         {{300, 200}, "png", {300, 200}},
         {{1, 1}, "png", {1, 1}},
@@ -184,8 +277,11 @@ TEST(ImageFile, PhotosAreScaledDownToTheLimitButNeverUp)
     for (const Case& c : cases) {
         QImage image(c.stored, QImage::Format_RGB32);
         image.fill(QColor(30, 140, 90));
-        const QImage photo = ImageFile::readPhoto(saved(image, QString("scaled.") + c.format, c.format), 1024);
-        EXPECT_EQ(photo.size(), c.read) << c.stored.width() << "x" << c.stored.height();
+        QString path = saved(image, QString("scaled.") + c.format, c.format);
+        if (c.orientation != 1)
+            path = written("turned.jpg", withOrientation(readAll(path), c.orientation));
+        const QImage photo = ImageFile::readPhoto(path, 1024);
+        EXPECT_EQ(photo.size(), c.read) << c.stored.width() << "x" << c.stored.height() << " orientation " << c.orientation;
         EXPECT_TRUE(near(photo.pixelColor(0, 0), QColor(30, 140, 90)));
     }
 }
