@@ -21,14 +21,7 @@ ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new
     box->addWidget(edit_);
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->setFont(EmojiText::withColourEmoji(Look::font(13)));
-    // A thin ink thumb on no track, like the rest of the look.
-    edit_->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
-                       " margin: 0 1px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-            .arg(Theme::muted().name()));
+    Look::thinScrollBar(edit_->verticalScrollBar(), 8);
     QPalette pal = Look::palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, Theme::ink());

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -61,6 +62,24 @@ QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QCo
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
     return l;
+}
+
+void thinScrollBar(QScrollBar* bar, int width)
+{
+    const bool vertical = bar->orientation() == Qt::Vertical;
+    const QString across = vertical ? QStringLiteral("width") : QStringLiteral("height");
+    const QString along = vertical ? QStringLiteral("height") : QStringLiteral("width");
+    const QString clear = vertical ? QStringLiteral("0 1px") : QStringLiteral("1px 0");
+    bar->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; %1: %2px; margin: 0; }"
+                                      "QScrollBar::handle { background: %3; border-radius: %4px; min-%5: 24px;"
+                                      " margin: %6; }"
+                                      "QScrollBar::add-line, QScrollBar::sub-line { %5: 0; %1: 0; }"
+                                      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                           .arg(across)
+                           .arg(width)
+                           .arg(Theme::muted().name())
+                           .arg((width - 2) / 2)
+                           .arg(along, clear));
 }
 
 bool isKeyboardFocus(const QFocusEvent* event)

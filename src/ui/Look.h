@@ -10,6 +10,7 @@ class QFocusEvent;
 class QLabel;
 class QPainter;
 class QRectF;
+class QScrollBar;
 class QString;
 class QWidget;
 
@@ -27,6 +28,10 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal);
 
 // A label in the rounded font and a colour (plain text, never rich text).
 QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent = nullptr);
+
+// The look's scroll bar: a thin muted thumb on no track, without arrows.
+// `width` is the bar's thickness; the thumb keeps 1 point clear on each side.
+void thinScrollBar(QScrollBar* bar, int width);
 
 // Whether focus arrived by Tab or Backtab: controls draw their focus ring
 // only then, not after a click.

@@ -60,6 +60,8 @@ RootView::RootView(AppModel& model, KeyValueStore& store, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Look::thinScrollBar(scroll_->verticalScrollBar(), 10);
+    Look::thinScrollBar(scroll_->horizontalScrollBar(), 10);
     QPalette pal = scroll_->palette();
     pal.setColor(QPalette::Window, Theme::bg());
     scroll_->setPalette(pal);

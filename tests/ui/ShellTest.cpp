@@ -72,6 +72,11 @@ TEST_F(Shell, APageScrollsOnlyWhenItDoesNotFit)
     model->load();
     settle();
     EXPECT_GT(bar->maximum(), 0) << "three rows of cards do not scroll";
+    // The look's thin bar: the page loses little width to it, and where the
+    // thumb is not, the page's background shows through the track.
+    EXPECT_LE(root()->scrollArea()->width() - root()->page()->width(), 10);
+    const QPoint trackEnd = bar->mapTo(root(), QPoint(bar->width() / 2, bar->height() - 2));
+    EXPECT_EQ(root()->grab().toImage().pixelColor(trackEnd), Theme::bg());
 }
 
 TEST_F(Shell, ShowingARouteSwitchesThePageAndTheSelectedRow)
