@@ -83,21 +83,8 @@ void ChunkyButton::focusInEvent(QFocusEvent* event)
 void ChunkyButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (isEnabled()) {
-        paintButton(p);
-        return;
-    }
-    // The button as one layer, so the shadow does not show through the face.
-    const qreal dpr = devicePixelRatioF();
-    QImage layer(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        paintButton(lp);
-    }
-    p.setOpacity(ChunkyButtonStyle::kDisabledOpacity);
-    p.drawImage(0, 0, layer);
+    Look::paintFaded(p, *this, isEnabled() ? 1.0 : ChunkyButtonStyle::kDisabledOpacity,
+                     [this](QPainter& lp) { paintButton(lp); });
 }
 
 void ChunkyButton::paintButton(QPainter& p) const

@@ -75,35 +75,35 @@ QSize ChunkyPicker::minimumSizeHint() const
 
 void ChunkyPicker::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
-    const QRectF rest(0, 0, width() - kShadow, height() - kShadow);
-    const QRectF face = isDown() ? rest.translated(kShadow, kShadow) : rest;
-    Shape::paintShadow(p, rest, kRadius, Theme::ink(), kShadow);
-    Shape::paintFill(p, face, kRadius, Qt::white);
-    Shape::paintBorder(p, face, kRadius, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
+    QPainter painter(this);
+    Look::paintFaded(painter, *this, isEnabled() ? 1.0 : kDisabledOpacity, [this](QPainter& p) {
+        const QRectF rest(0, 0, width() - kShadow, height() - kShadow);
+        const QRectF face = isDown() ? rest.translated(kShadow, kShadow) : rest;
+        Shape::paintShadow(p, rest, kRadius, Theme::ink(), kShadow);
+        Shape::paintFill(p, face, kRadius, Qt::white);
+        Shape::paintBorder(p, face, kRadius, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
 
-    const QRectF text = face.adjusted(kPadX, 0, -kPadX - kChevron, 0);
-    p.setPen(Theme::ink());
-    p.setFont(font());
-    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetricsF(font()).elidedText(currentTitle(), Qt::ElideRight, text.width()));
+        const QRectF text = face.adjusted(kPadX, 0, -kPadX - kChevron, 0);
+        p.setPen(Theme::ink());
+        p.setFont(font());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetricsF(font()).elidedText(currentTitle(), Qt::ElideRight, text.width()));
 
-    // Two small chevrons, up and down: the sign of a pop-up.
-    const qreal cx = face.right() - kPadX - kChevron / 2.0 + 2;
-    const qreal cy = face.center().y();
-    QPainterPath chevrons;
-    chevrons.moveTo(cx - 3.5, cy - 1.5);
-    chevrons.lineTo(cx, cy - 5);
-    chevrons.lineTo(cx + 3.5, cy - 1.5);
-    chevrons.moveTo(cx - 3.5, cy + 1.5);
-    chevrons.lineTo(cx, cy + 5);
-    chevrons.lineTo(cx + 3.5, cy + 1.5);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Theme::ink(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(chevrons);
+        // Two small chevrons, up and down: the sign of a pop-up.
+        const qreal cx = face.right() - kPadX - kChevron / 2.0 + 2;
+        const qreal cy = face.center().y();
+        QPainterPath chevrons;
+        chevrons.moveTo(cx - 3.5, cy - 1.5);
+        chevrons.lineTo(cx, cy - 5);
+        chevrons.lineTo(cx + 3.5, cy - 1.5);
+        chevrons.moveTo(cx - 3.5, cy + 1.5);
+        chevrons.lineTo(cx, cy + 5);
+        chevrons.lineTo(cx + 3.5, cy + 1.5);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::ink(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(chevrons);
+    });
 }
 
 void ChunkyPicker::openMenu()

@@ -1,5 +1,6 @@
 #include "ui/ChunkySlider.h"
 
+#include "ui/Look.h"
 #include "ui/Shape.h"
 
 #include <QKeyEvent>
@@ -47,19 +48,19 @@ void ChunkySlider::userSet(double value)
 
 void ChunkySlider::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
-    const QRectF track(0, (height() - kTrackHeight) / 2, width(), kTrackHeight);
-    const qreal r = kTrackHeight / 2;
-    const qreal knobX = value_ * (width() - kKnob);
-    Shape::paintFill(p, track, r, Qt::white);
-    // The filled part runs to the knob's centre.
-    Shape::paintFill(p, QRectF(track.x(), track.y(), knobX + kKnob / 2, track.height()), r, tint_.resolve(this));
-    Shape::paintBorder(p, track, r, Theme::ink(), kBorder);
-    const QRectF knob(knobX, (height() - kKnob) / 2, kKnob, kKnob);
-    Shape::paintFill(p, knob, kKnob / 2, Qt::white);
-    Shape::paintBorder(p, knob, kKnob / 2, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
+    QPainter painter(this);
+    Look::paintFaded(painter, *this, isEnabled() ? 1.0 : kDisabledOpacity, [this](QPainter& p) {
+        const QRectF track(0, (height() - kTrackHeight) / 2, width(), kTrackHeight);
+        const qreal r = kTrackHeight / 2;
+        const qreal knobX = value_ * (width() - kKnob);
+        Shape::paintFill(p, track, r, Qt::white);
+        // The filled part runs to the knob's centre.
+        Shape::paintFill(p, QRectF(track.x(), track.y(), knobX + kKnob / 2, track.height()), r, tint_.resolve(this));
+        Shape::paintBorder(p, track, r, Theme::ink(), kBorder);
+        const QRectF knob(knobX, (height() - kKnob) / 2, kKnob, kKnob);
+        Shape::paintFill(p, knob, kKnob / 2, Qt::white);
+        Shape::paintBorder(p, knob, kKnob / 2, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
+    });
 }
 
 void ChunkySlider::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -80,6 +81,26 @@ void thinScrollBar(QScrollBar* bar, int width)
                            .arg(Theme::muted().name())
                            .arg((width - 2) / 2)
                            .arg(along, clear));
+}
+
+void paintFaded(QPainter& p, const QWidget& widget, qreal opacity, const std::function<void(QPainter&)>& paint)
+{
+    if (opacity >= 1) {
+        paint(p);
+        return;
+    }
+    const qreal dpr = widget.devicePixelRatioF();
+    QImage layer(widget.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        paint(lp);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    p.drawImage(0, 0, layer);
+    p.restore();
 }
 
 bool isKeyboardFocus(const QFocusEvent* event)

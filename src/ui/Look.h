@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <functional>
+
 class QColor;
 class QFocusEvent;
 class QLabel;
@@ -32,6 +34,11 @@ QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QCo
 // The look's scroll bar: a thin muted thumb on no track, without arrows.
 // `width` is the bar's thickness; the thumb keeps 1 point clear on each side.
 void thinScrollBar(QScrollBar* bar, int width);
+
+// Runs `paint` on `p` for `widget`; below full opacity it paints into one
+// layer first and draws that faded, so overlapping parts (a face over its
+// shadow, a knob over its track) do not show through each other.
+void paintFaded(QPainter& p, const QWidget& widget, qreal opacity, const std::function<void(QPainter&)>& paint);
 
 // Whether focus arrived by Tab or Backtab: controls draw their focus ring
 // only then, not after a click.

@@ -4,6 +4,9 @@
 #include "ui/ChunkyButton.h"
 #include "ui/ChunkyCard.h"
 #include "ui/ChunkyField.h"
+#include "ui/ChunkyPicker.h"
+#include "ui/ChunkySlider.h"
+#include "ui/ChunkySwitch.h"
 #include "ui/SectionLabel.h"
 #include "ui/Shape.h"
 #include "ui/SpriteView.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace zumbly {
 namespace {
@@ -128,6 +133,48 @@ TEST_P(ButtonLook, DisabledIsTheWholeButtonAtPoint45Opacity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ButtonLook, ::testing::Values(ButtonCase{true, 2}, ButtonCase{false, 3}));
+
+// The picker's face lies over its shadow and the knobs over their tracks:
+// faded, each is drawn as one layer, so no part shows through another.
+TEST(DisabledLook, ControlsFadeAsOneLayer)
+{
+    const struct {
+        const char* name;
+        qreal opacity;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } cases[] = {
+        {"picker", ChunkyPicker::kDisabledOpacity, [] { return std::make_unique<ChunkyPicker>(160); }},
+        {"switch", ChunkySwitch::kDisabledOpacity,
+         [] {
+             auto s = std::make_unique<ChunkySwitch>(Theme::mint());
+             s->setChecked(true);
+             return s;
+         }},
+        {"slider", ChunkySlider::kDisabledOpacity,
+         [] {
+             auto s = std::make_unique<ChunkySlider>(Theme::ink(), 180);
+             s->setValue(0.6);
+             return s;
+         }},
+    };
+    const QColor bg(255, 255, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.make();
+        w->resize(w->sizeHint());
+        const QImage enabled = render(*w, bg);
+        w->setEnabled(false);
+        const QImage disabled = render(*w, bg);
+        for (int y = 0; y < enabled.height(); ++y)
+            for (int x = 0; x < enabled.width(); ++x) {
+                const QColor on = enabled.pixelColor(x, y);
+                const QColor faded(qRound(on.red() * c.opacity + bg.red() * (1 - c.opacity)),
+                                   qRound(on.green() * c.opacity + bg.green() * (1 - c.opacity)),
+                                   qRound(on.blue() * c.opacity + bg.blue() * (1 - c.opacity)));
+                ASSERT_LE(channelDistance(disabled.pixelColor(x, y), faded), 3) << x << "," << y;
+            }
+    }
+}
 
 TEST(ButtonLook, ClicksCountInThePaddingButNotOnTheShadow)
 {
