@@ -26,6 +26,9 @@ public:
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
+    // Never empty to its parent: with every card hidden the grid still takes
+    // its margins and the spacing around it, so what follows stays in place.
+    bool isEmpty() const override { return false; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

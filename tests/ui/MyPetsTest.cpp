@@ -127,6 +127,9 @@ TEST_F(MyPets, SearchShowsMatchesOrTheMessageAsTyped)
     EXPECT_TRUE(page->shownCards().empty());
     EXPECT_TRUE(page->noMatchLabel()->isVisible());
     EXPECT_EQ(page->noMatchLabel()->text(), QStringLiteral("No pets match “  zz ”."));
+    // Under the field: the page's spacing, the empty grid's 8 below, spacing.
+    settle();
+    EXPECT_EQ(page->noMatchLabel()->y() - (page->searchField()->geometry().bottom() + 1), 18 + 8 + 18);
 
     page->searchField()->setText(QStringLiteral("   "));
     EXPECT_EQ(page->shownCards().size(), 3u);
