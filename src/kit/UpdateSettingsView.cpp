@@ -31,7 +31,8 @@ QLabel* text(const QString& value, QWidget* parent)
     return label;
 }
 
-// A row of the box: its widgets side by side, centred vertically.
+// A row of the box: its widgets side by side, centred vertically; a null
+// entry is a flexible space.
 QWidget* row(std::initializer_list<QWidget*> widgets, int ring, QWidget* parent)
 {
     auto* box = new QWidget(parent);
