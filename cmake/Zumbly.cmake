@@ -59,8 +59,10 @@ function(zumbly_x11_test name folder)
   cmake_parse_arguments(ARG "" "" "LIBS;XVFB_ARGS" ${ARGN})
   zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
   if(made)
+    add_dependencies(${name} zumbly-wait-for-compositor)
     add_test(NAME ${name}
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb ${ARG_XVFB_ARGS} $<TARGET_FILE:${name}>)
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb
+        --wait-tool $<TARGET_FILE:zumbly-wait-for-compositor> ${ARG_XVFB_ARGS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 300)
   endif()
 endfunction()

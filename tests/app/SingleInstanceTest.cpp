@@ -1,11 +1,14 @@
 #include "platform/SingleInstance.h"
 #include "support/TestEnv.h"
+#include "support/Waiting.h"
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+using zumbly::testing::waitFor;
 
 // This test process plays the running Zumbly; a real second launch of the
 // program must ask it to reopen and leave with exit code 0.
@@ -26,15 +29,13 @@ TEST(SingleInstance, SecondLaunchAsksTheFirstToReopenAndExits)
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second launch kept running";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(waitFor([&] { return reopens > 0; }));
     EXPECT_EQ(reopens, 1);
 
     // The first one stays the instance: a third launch is turned away too.
     second.start(zumbly::testing::zumblyExe(), {"--autostart"});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(waitFor([&] { return reopens > 1; }));
     EXPECT_EQ(reopens, 2);
 }

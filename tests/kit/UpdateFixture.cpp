@@ -175,11 +175,17 @@ QList<ZipEntry> entriesOf(const QString& folder, const QString& prefix)
 
 QByteArray makeZip(const QList<ZipEntry>& entries)
 {
-    QByteArray out(64 << 20, '\0');
-    size_t used = 0;
+    // Grows with what is written: a fixed buffer large enough for any
+    // archive here costs more to clear than the archive costs to make.
+    QByteArray out;
+    const auto append = [](archive*, void* client, const void* data, size_t length) -> la_ssize_t {
+        static_cast<QByteArray*>(client)->append(static_cast<const char*>(data), static_cast<qsizetype>(length));
+        return static_cast<la_ssize_t>(length);
+    };
     archive* writer = archive_write_new();
     archive_write_set_format_zip(writer);
-    archive_write_open_memory(writer, out.data(), static_cast<size_t>(out.size()), &used);
+    archive_write_set_bytes_in_last_block(writer, 1); // no padding after the archive
+    archive_write_open2(writer, &out, nullptr, append, nullptr, nullptr);
     for (const ZipEntry& e : entries) {
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname(entry, e.name.toUtf8().constData());
@@ -204,7 +210,6 @@ QByteArray makeZip(const QList<ZipEntry>& entries)
     }
     archive_write_close(writer);
     archive_write_free(writer);
-    out.truncate(static_cast<qsizetype>(used));
     return out;
 }
 

@@ -16,8 +16,9 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace quorix::testing {
 
-// Runs the event loop until `done` holds or `timeoutMs` passes.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15'000);
+// Runs the event loop until `done` holds or `timeoutMs` passes (generous:
+// a loaded machine is slow, and a wait ends as soon as `done` holds).
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000);
 
 // Serves fixed responses on 127.0.0.1 (any free port) and closes itself
 // after `lifetimeMs`.

@@ -219,7 +219,7 @@ TEST(UpdaterCheck, StartChecksAfterEightSecondsOnlyWithAFeed)
     clock.start();
     s.updater->start();
     s.updater->start(); // a second start schedules nothing more
-    ASSERT_TRUE(waitUntil([&] { return s.updater->phase().kind == Kind::UpToDate; }, 12'000));
+    ASSERT_TRUE(waitUntil([&] { return s.updater->phase().kind == Kind::UpToDate; }));
     EXPECT_GE(clock.elapsed(), 7'900);
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 1);

@@ -57,8 +57,9 @@ TEST_P(UpdaterEndToEnd, DownloadsStagesAndSwapsTheBundleAtQuit)
     EXPECT_TRUE(WindowHost::window(QStringLiteral("update"))->isVisible());
 
     // The script waits for this process to end before touching the bundle.
+    // It plays the running application and ends only when the test says so.
     QProcess app;
-    app.start(QStringLiteral("sleep"), {QStringLiteral("1.5")});
+    app.start(QStringLiteral("cat"), {});
     ASSERT_TRUE(app.waitForStarted());
     s.updater->setProcessId(app.processId());
     QTimer::singleShot(0, s.updater.get(), [&] {
@@ -68,17 +69,20 @@ TEST_P(UpdaterEndToEnd, DownloadsStagesAndSwapsTheBundleAtQuit)
             QCoreApplication::quit();
     });
     QApplication::exec();
-    // Nothing changes while the application is still running.
+    // Nothing changes while the application is still running (a script that
+    // did not wait has some time to show itself).
+    QThread::msleep(300);
     EXPECT_EQ(Bundle::open(s.installed)->string(Bundle::ShortVersionKey), QStringLiteral("1.0"));
-    app.waitForFinished();
+    app.closeWriteChannel();
+    ASSERT_TRUE(app.waitForFinished());
 
     const auto installedAsRelease = [&] { return snapshot(s.installed) == snapshot(release); };
-    ASSERT_TRUE(waitUntil([&] { return installedAsRelease() && !QFileInfo::exists(staged); }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return installedAsRelease() && !QFileInfo::exists(staged); }));
     EXPECT_FALSE(QFileInfo::exists(s.installed + QStringLiteral(".quorix-old")));
     EXPECT_FALSE(QFileInfo::exists(s.updater->stagingRoot() + QStringLiteral("/1.1")));
     EXPECT_TRUE(BundleSeal::verify(s.installed));
     if (restartNow) {
-        EXPECT_TRUE(waitUntil([&] { return launched(s.launchMark) == QStringLiteral("1.1"); }, 10'000));
+        EXPECT_TRUE(waitUntil([&] { return launched(s.launchMark) == QStringLiteral("1.1"); }));
     } else {
         QThread::msleep(300);
         EXPECT_EQ(launched(s.launchMark), QString());

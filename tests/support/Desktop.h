@@ -1,10 +1,11 @@
 #pragma once
 // For tests on a real X desktop: running the desktop's tools (xdotool,
-// xclip) while this process keeps answering the X server.
+// xclip, a tray host) while this process keeps answering the X server.
 #include "support/Waiting.h"
 
 #include <QPoint>
 #include <QStringList>
+#include <QSystemTrayIcon>
 
 namespace zumbly::testing {
 
@@ -25,6 +26,14 @@ inline QString run(const QString& program, const QStringList& args, const QByteA
 inline void clickAt(QPoint global)
 {
     run("xdotool", {"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+// Starts a tray host at the top right and waits until it has taken the tray:
+// a program launched earlier finds no tray and behaves as without one.
+inline bool startTrayHost(ChildProcess& host)
+{
+    host.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
+    return host.waitForStarted() && waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 30000);
 }
 
 } // namespace zumbly::testing

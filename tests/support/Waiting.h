@@ -17,8 +17,10 @@ inline void wait(int ms)
     loop.exec();
 }
 
-// Polls until the condition holds or `ms` have passed; the last answer.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 10000)
+// Polls until the condition holds or `ms` have passed; the last answer. The
+// limit is generous: a loaded machine may take seconds for what takes
+// milliseconds alone, and a condition that holds ends the wait at once.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 30000)
 {
     for (int waited = 0; waited < ms; waited += 50) {
         if (condition())

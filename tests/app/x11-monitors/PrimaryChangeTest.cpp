@@ -35,7 +35,8 @@ void wait(int ms)
     loop.exec();
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+// Polls often: a monitor's blink must come back within the settle time.
+bool waitFor(const std::function<bool()>& condition, int ms = 30000)
 {
     for (int waited = 0; waited < ms && !condition(); waited += 5)
         wait(5);
@@ -82,12 +83,16 @@ public:
         XRRDeleteMonitor(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, name, False));
         XSync(dpy_, False);
     }
-    // Makes R primary or L primary again: deleted and declared at once.
+    // Makes R primary or L primary again: deleted and declared at once,
+    // the server held meanwhile, so no client ever sees it gone.
     void makePrimary(const char* name)
     {
         const bool l = QByteArray(name) == "L";
+        XGrabServer(dpy_);
         remove(name);
         set(name, l ? kL : kR, true, l);
+        XUngrabServer(dpy_);
+        XSync(dpy_, False);
     }
 
 private:
@@ -219,14 +224,31 @@ TEST_F(TwoMonitors, ChangingThePrimaryLeavesEveryPetWhereItStands)
 
 TEST_F(TwoMonitors, AMonitorGoneForAMomentLeavesItsWalkingPetWalking)
 {
-    onR->walkTarget = 2400;
-    onR->state = PetState::walk;
-    seen.clear();
-    monitors.remove("R");
-    ASSERT_TRUE(waitFor([] { return screenNames() == QStringList{"L"}; }));
-    monitors.set("R", kR, false);
-    ASSERT_TRUE(waitFor([] { return screenNames() == QStringList{"L", "R"}; }));
-    wait(300);
+    // R is declared again as soon as Qt has seen it go. On a loaded machine
+    // Qt may still see it back only after the change settled: that was no
+    // blink, so the pet is put back and R blinks again.
+    bool blinked = false;
+    for (int attempt = 0; attempt < 10 && !blinked; ++attempt) {
+        ASSERT_TRUE(waitFor([] { return Screens::shared().count() == 2; })); // settled with R
+        stand(onR, 1920);
+        onR->walkTarget = 2400;
+        onR->state = PetState::walk;
+        seen.clear();
+        bool back = false;
+        bool settledWithoutR = false;
+        const auto gone = QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, [&] { monitors.set("R", kR, false); });
+        const auto added = QObject::connect(qGuiApp, &QGuiApplication::screenAdded, [&] {
+            back = true;
+            settledWithoutR = Screens::shared().count() < 2;
+        });
+        monitors.remove("R");
+        ASSERT_TRUE(waitFor([&] { return back; }));
+        QObject::disconnect(gone);
+        QObject::disconnect(added);
+        blinked = !settledWithoutR;
+        wait(300);
+    }
+    ASSERT_TRUE(blinked) << "Qt never saw R back within the settle time";
     EXPECT_EQ(onR->state, PetState::walk);
     EXPECT_GT(onR->x, 1920);
     EXPECT_FALSE(seen.contains(PetState::fall));

@@ -1,7 +1,7 @@
 // The real program on an X desktop with a tray host: a login launch stays in
 // the tray with its pets out; launching again shows the main window.
 #include "support/TestEnv.h"
-#include "support/Waiting.h"
+#include "support/Desktop.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +12,7 @@
 namespace {
 
 using zumbly::testing::ChildProcess;
+using zumbly::testing::startTrayHost;
 using zumbly::testing::wait;
 using zumbly::testing::waitFor;
 
@@ -41,9 +42,7 @@ TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
         GTEST_SKIP() << "needs trayer (scripts/setup installs it)";
 
     ChildProcess trayHost;
-    trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-    ASSERT_TRUE(trayHost.waitForStarted());
-    wait(500);
+    ASSERT_TRUE(startTrayHost(trayHost)) << "the tray host did not take the tray";
 
     ChildProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);

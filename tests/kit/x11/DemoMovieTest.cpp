@@ -26,8 +26,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace quorix;
 
@@ -154,9 +157,22 @@ TEST(DemoMovie, RecordsTheUpdateWindowOverTheBackdrop)
     const QRectF region = zumbly::Screens::shared().rectFromQt(QRectF(qtWindow.adjusted(-margin, -margin, margin, margin)));
     const QString folder = zumbly::testing::testRoot() + "/recording";
     const QColor top(0xff, 0x80, 0x30), bottom(0x20, 0x40, 0xa0);
-    DemoRecorder recorder(folder, region, 30, {top, bottom});
+    const int fps = 30;
+    DemoRecorder recorder(folder, region, fps, {top, bottom});
     DemoTask script = tour(recorder);
+    // When a timer at the frame rate fires on this thread while the recording
+    // runs, the thread was free and the recorder's timer, started just before
+    // and so always handled first, had its turn as well.
+    std::vector<double> turns;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(static_cast<int>(std::lround(1000.0 / fps)));
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!script.isDone())
+            turns.push_back(recorder.elapsed());
+    });
     script.start();
+    probe.start();
     ASSERT_TRUE(runUntilDone(script, 30'000));
     ASSERT_NO_THROW(script.result());
 
@@ -170,16 +186,22 @@ TEST(DemoMovie, RecordsTheUpdateWindowOverTheBackdrop)
     EXPECT_EQ(movie.size, recorder.pixelSize());
     EXPECT_EQ(movie.size, QSize(qtWindow.width() + 2 * margin, qtWindow.height() + 2 * margin) / 2 * 2);
     EXPECT_EQ(movie.times.size(), size_t(recorder.framesWritten()));
-    // About 90; a starved main thread misses timer firings (the times below,
-    // not the count, keep the movie in real time), and never more than one
-    // frame per half interval gets in.
-    EXPECT_GE(movie.times.size(), 60u);
+    // About 90: never more than one frame per half interval gets in. A
+    // starved thread misses timer firings (the times, not the count, keep the
+    // movie in real time), but every turn it had took a frame: the last one
+    // came at most an interval (a firing) and a half (one skipped as too
+    // close) before.
     EXPECT_LE(movie.times.size(), 92u);
-    std::printf("%zu frames in %.3f s\n", movie.times.size(), duration);
+    std::printf("%zu frames in %.3f s, %zu turns\n", movie.times.size(), duration, turns.size());
     ASSERT_FALSE(movie.times.empty());
     EXPECT_LT(movie.times.front(), 0.05);
     for (size_t i = 1; i < movie.times.size(); ++i)
-        EXPECT_GE(movie.times[i] - movie.times[i - 1], 0.5 / 30 - 1e-9) << i;
+        EXPECT_GE(movie.times[i] - movie.times[i - 1], 0.5 / fps - 1e-9) << i;
+    for (const double turn : turns) {
+        const auto after = std::upper_bound(movie.times.begin(), movie.times.end(), turn + 0.001);
+        EXPECT_TRUE(after != movie.times.begin() && *std::prev(after) > turn - 1.5 / fps - 0.005)
+            << "no frame in the interval and a half before " << turn << " s";
+    }
     EXPECT_NEAR(movie.times.back(), duration, 0.05) << "the last frame is taken as the recording ends";
 
     ASSERT_FALSE(movie.frame.isNull());

@@ -9,8 +9,9 @@
 #include "sprites/KittenArt.h"
 #include "sprites/PetDefinition.h"
 #include "store/Settings.h"
+#include "support/Waiting.h"
 
-#include <QEventLoop>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
@@ -18,12 +19,15 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace zumbly;
+using zumbly::testing::wait;
+using zumbly::testing::waitFor;
 
 namespace {
 
@@ -36,17 +40,12 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 void xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString(); }
 
 QStringList at(QPointF qt) { return {"mousemove", QString::number(qRound(qt.x())), QString::number(qRound(qt.y()))}; }
 
+// Every wait below is for a condition, never for a fixed time: on a loaded
+// machine the X server, xdotool and our ticks can each lag by a second.
 class PetOnDesktop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,19 +57,18 @@ protected:
         store.setValue("napAfter", 0);
         below.setGeometry(QGuiApplication::primaryScreen()->geometry());
         below.show();
-        wait(100);
+        ASSERT_TRUE(waitFor([&] { return below.windowHandle()->isExposed(); }));
         pet = new PetController(KittenArt::makePet());
         pet->x = 640;
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const double now = Clock::shared().now();
-            const double dt = std::min(0.1, now - last);
+            step(std::min(0.1, now - last));
             last = now;
-            pet->tick(dt, input.userIdleSeconds(), Cursor::shared().location(), input.buttonsDown());
-            seen << pet->state;
         });
         last = Clock::shared().now();
         timer.start(1000 / 30);
-        wait(800); // the arrival hop
+        ASSERT_TRUE(waitFor([&] { return pet->window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitFor([&] { return pet->state != PetState::jump; })); // the arrival hop
         calm();
     }
     void TearDown() override
@@ -78,6 +76,21 @@ protected:
         timer.stop();
         delete pet;
         Settings::setShared(nullptr);
+    }
+    // One tick of the pet with the real pointer and buttons.
+    void step(double dt)
+    {
+        const QPointF mouse = Cursor::shared().location();
+        pointer = Screens::shared().toQt(mouse).toPoint();
+        pet->tick(dt, input.userIdleSeconds(), mouse, input.buttonsDown());
+        seen << pet->state;
+    }
+    // Moves the X pointer and waits for a tick that has seen it there (and
+    // so has updated the panel's input shape).
+    void pointAt(QPointF qt)
+    {
+        xdotool(at(qt));
+        ASSERT_TRUE(waitFor([&] { return pointer == qt.toPoint(); })) << "the pet never saw the pointer move";
     }
     // Standing still on the floor until something happens.
     void calm()
@@ -89,6 +102,7 @@ protected:
     }
     // A point on the pet's body, in X coordinates.
     QPointF body() const { return Screens::shared().toQt(QPointF(pet->x, pet->y + 40)); }
+    double floor() const { return pet->screen()->visibleFrame.y(); }
 
     MemoryKeyValueStore store;
     Settings settings{store};
@@ -97,6 +111,7 @@ protected:
     X11SystemInput input;
     QTimer timer;
     double last = 0;
+    QPoint pointer; // where the last tick saw the pointer, in X coordinates
     QSet<PetState> seen;
 };
 
@@ -107,24 +122,20 @@ TEST_F(PetOnDesktop, ClicksPassThroughTheTransparentPanel)
     ASSERT_TRUE(PetPanel::compositorActive());
     ASSERT_TRUE(pet->window->isVisible());
     // The panel's top-left corner is empty room for the bubble.
-    const QPointF corner = pet->window->geometry().topLeft() + QPointF(8, 8);
-    xdotool(at(corner));
-    wait(200);
+    pointAt(pet->window->geometry().topLeft() + QPointF(8, 8));
+    EXPECT_TRUE(pet->window->ignoresMouseEvents());
     xdotool({"click", "1"});
-    wait(300);
+    EXPECT_TRUE(waitFor([&] { return below.presses > 0; })) << "the window below got no click";
     EXPECT_EQ(below.presses, 1);
     EXPECT_FALSE(seen.contains(PetState::wave));
-    EXPECT_TRUE(pet->window->ignoresMouseEvents());
 }
 
 TEST_F(PetOnDesktop, AClickOnThePetGreetsIt)
 {
-    xdotool(at(body()));
-    wait(200);
+    pointAt(body());
     EXPECT_FALSE(pet->window->ignoresMouseEvents());
     xdotool({"click", "1"});
-    wait(300);
-    EXPECT_TRUE(seen.contains(PetState::wave));
+    EXPECT_TRUE(waitFor([&] { return seen.contains(PetState::wave); }));
     EXPECT_EQ(below.presses, 0);
 }
 
@@ -132,10 +143,9 @@ TEST_F(PetOnDesktop, ARightClickAsksForTheMenuWithoutGreeting)
 {
     int asked = 0;
     QObject::connect(pet, &PetController::contextMenuRequested, [&] { ++asked; });
-    xdotool(at(body()));
-    wait(200);
+    pointAt(body());
     xdotool({"click", "3"});
-    wait(300);
+    EXPECT_TRUE(waitFor([&] { return asked > 0; }));
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(seen.contains(PetState::wave));
     EXPECT_EQ(below.presses, 0);
@@ -144,32 +154,35 @@ TEST_F(PetOnDesktop, ARightClickAsksForTheMenuWithoutGreeting)
 TEST_F(PetOnDesktop, PressDragAndReleaseThrowsThePet)
 {
     const QPointF start = body();
-    xdotool(at(start));
-    wait(200);
+    pointAt(start);
     xdotool({"mousedown", "1"});
     for (int i = 1; i <= 8; ++i) {
         xdotool(at(start + QPointF(10 * i, -30 * i)));
         wait(20);
     }
-    EXPECT_EQ(pet->state, PetState::dangle);
-    EXPECT_GT(pet->y, 150);
+    // The pet hangs from the pointer, high above the floor.
+    EXPECT_TRUE(waitFor([&] { return pet->state == PetState::dangle && pet->y > 150; }))
+        << "state " << int(pet->state) << ", y " << pet->y;
     xdotool({"mouseup", "1"});
-    wait(100);
-    EXPECT_TRUE(seen.contains(PetState::fall));
+    EXPECT_TRUE(waitFor([&] { return seen.contains(PetState::fall); }));
     // A throw up to the ceiling takes a second or two to come down.
-    for (int i = 0; i < 50 && pet->state == PetState::fall; ++i)
-        wait(100);
-    EXPECT_EQ(pet->y, pet->screen()->visibleFrame.y()); // back on the floor
+    EXPECT_TRUE(waitFor([&] { return pet->state != PetState::dangle && pet->state != PetState::fall; }, 30000));
+    EXPECT_EQ(pet->y, floor()); // back on the floor
     EXPECT_TRUE(seen.contains(PetState::land) || seen.contains(PetState::cry));
     EXPECT_FALSE(seen.contains(PetState::wave));
 }
 
+// Ticks here follow the pointer, one per stroke, each as long as a quick
+// hand takes for it: how fast the machine starts xdotool changes nothing.
 TEST_F(PetOnDesktop, RubbingTheCursorOverThePetPetsIt)
 {
+    timer.stop();
     const QPointF centre = body();
-    for (int i = 0; i < 24 && !seen.contains(PetState::happy); ++i) {
-        xdotool(at(centre + QPointF(i % 2 ? 14 : -14, 0)));
-        wait(40);
+    for (int i = 0; i < 40 && !seen.contains(PetState::happy); ++i) {
+        const QPointF stroke = centre + QPointF(i % 2 ? 14 : -14, 0);
+        xdotool(at(stroke));
+        ASSERT_TRUE(waitFor([&] { return QCursor::pos() == stroke.toPoint(); }));
+        step(0.05);
     }
     EXPECT_TRUE(seen.contains(PetState::happy));
     EXPECT_EQ(below.presses, 0);
@@ -181,22 +194,20 @@ TEST_F(PetOnDesktop, AfterAWalkThePanelIsWhereQtThinksItIs)
     pet->state = PetState::walk;
     pet->stateTime = 0;
     pet->stateDuration = 1e9;
-    for (int i = 0; i < 60 && pet->state == PetState::walk; ++i)
-        wait(50);
+    ASSERT_TRUE(waitFor([&] { return pet->state != PetState::walk; }, 30000));
     calm();
-    wait(200);
-    QProcess geometry;
-    geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(pet->window->winId())});
-    ASSERT_TRUE(geometry.waitForFinished());
-    const QString out = QString::fromUtf8(geometry.readAllStandardOutput());
-    const QPoint topLeft = pet->window->geometry().topLeft();
-    EXPECT_TRUE(out.contains(QStringLiteral("X=%1\n").arg(topLeft.x()))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("Y=%1\n").arg(topLeft.y()))) << out.toStdString();
     EXPECT_LT(pet->x, 640 - 100);
+    const QPoint topLeft = pet->window->geometry().topLeft();
+    const QString expected = QStringLiteral("X=%1\nY=%2\n").arg(topLeft.x()).arg(topLeft.y());
+    QString out;
+    EXPECT_TRUE(waitFor([&] {
+        QProcess geometry;
+        geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(pet->window->winId())});
+        out = geometry.waitForFinished(20000) ? QString::fromUtf8(geometry.readAllStandardOutput()) : QString();
+        return out.contains(expected);
+    })) << out.toStdString() << "Qt has " << expected.toStdString();
     // Clicks find the pet where it now stands.
-    xdotool(at(body()));
-    wait(200);
+    pointAt(body());
     xdotool({"click", "1"});
-    wait(300);
-    EXPECT_TRUE(seen.contains(PetState::wave));
+    EXPECT_TRUE(waitFor([&] { return seen.contains(PetState::wave); }));
 }

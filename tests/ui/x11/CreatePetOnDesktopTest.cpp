@@ -23,6 +23,7 @@
 #include "ui/RootView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -37,11 +38,15 @@ const QString kSample = "/usr/lib/python3/dist-packages/skimage/data/chelsea.png
 
 void clickButton(ChunkyButton* button) { clickAt(button->mapToGlobal(button->faceRect().center())); }
 
-// Another program owns the clipboard (xclip stays to serve it).
+// Another program owns the clipboard (xclip stays to serve it), and offers
+// `type` to this one.
 void copyToClipboard(const QString& type, const QByteArray& data)
 {
     run("xclip", {"-selection", "clipboard", "-t", type, "-i"}, data);
-    wait(200);
+    ASSERT_TRUE(waitFor([&] {
+        const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+        return offered && offered->hasFormat(type);
+    })) << "the clipboard does not offer " << type.toStdString();
 }
 
 // The new pet's greeting sound is heard by no one here.
@@ -86,7 +91,6 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
         CreatePetState& state = page->state();
         const auto settled = [&] { return waitFor([&] { return !state.working(); }, 30000); };
         ASSERT_TRUE(waitFor([&] { return page->pasteButton()->isVisible() && window->window()->isActiveWindow(); }));
-        wait(300);
 
         // An image copied in another program, pasted with the button: no name.
         QFile png(cat);
@@ -110,10 +114,15 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
         // A file copied in a file manager, pasted with Ctrl+V while the name
         // field has the focus; the size changed while it converts.
         const QImage before = state.photo();
+        bool convertingNewPhoto = false; // as the new photo came in
+        const auto watch = QObject::connect(&state, &CreatePetState::changed, [&] {
+            convertingNewPhoto = convertingNewPhoto || (state.photo() != before && state.working());
+        });
         copyToClipboard("text/uri-list", QUrl::fromLocalFile(tabby).toEncoded() + "\r\n");
         run("xdotool", {"key", "ctrl+v"});
         ASSERT_TRUE(waitFor([&] { return state.photo() != before; }, 30000)) << state.status().toStdString();
-        EXPECT_TRUE(state.working()); // the new photo's conversion has just started
+        QObject::disconnect(watch);
+        EXPECT_TRUE(convertingNewPhoto);
         const QRect detailed = page->picker()->segmentRect(PixelDetail::detailed);
         clickAt(page->picker()->mapToGlobal(detailed.center()));
         ASSERT_TRUE(waitFor([&] { return state.detail() == PixelDetail::detailed; }));
@@ -124,15 +133,16 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
         EXPECT_EQ(name->text(), "Pepper"); // and the URL did not go into it
 
         // The open panel, from "Change photo".
+        const QImage beforePick = state.photo();
         clickButton(page->changePhotoButton());
         ASSERT_TRUE(waitFor([&] { return page->fileDialog() && page->fileDialog()->isVisible(); })) << "no open panel";
         EXPECT_EQ(page->fileDialog()->windowTitle(), "Pick a clear photo of your pet (or you!)");
         EXPECT_EQ(page->fileDialog()->labelText(QFileDialog::Accept), "Use Photo");
-        wait(300);
+        ASSERT_TRUE(waitFor([&] { return page->fileDialog()->isActiveWindow(); })) << "the panel has no keyboard";
         run("xdotool", {"type", "--delay", "10", picked});
         run("xdotool", {"key", "Return"});
         ASSERT_TRUE(waitFor([&] { return !page->fileDialog(); })) << "the panel stayed open";
-        ASSERT_TRUE(waitFor([&] { return state.working(); }) || state.sprite());
+        ASSERT_TRUE(waitFor([&] { return state.photo() != beforePick; })) << "the picked photo was not taken";
         ASSERT_TRUE(settled());
         EXPECT_EQ(state.photo().pixelColor(0, 0), QImage(picked).scaled(state.photo().size()).pixelColor(0, 0));
 

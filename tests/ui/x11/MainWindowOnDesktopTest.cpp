@@ -9,7 +9,6 @@
 #include "pets/PetController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInput.h"
-#include "platform/TrayIcon.h"
 #include "sprites/PetDefinition.h"
 #include "sprites/PixelImage.h"
 #include "store/PetLibrary.h"
@@ -24,12 +23,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 
 namespace zumbly::testing {
 namespace {
+
+// Whether the tray host has taken a native window in (reparented it).
+bool docked(WId id)
+{
+    const QString tree = run("xwininfo", {"-tree", "-id", QString::number(id)});
+    return tree.contains("Parent window id:") && !tree.contains(QRegularExpression("Parent window id: \\S+ \\(the root window\\)"));
+}
 
 // Where a native window is on the screen, as the X server has it (a tray
 // icon is reparented into the tray host, so Qt's idea of it may be off).
@@ -73,11 +80,7 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
     KeyValueStore::setStandard(&store);
 
     ChildProcess trayHost;
-    trayHost.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-    ASSERT_TRUE(trayHost.waitForStarted());
-    // A busy machine can take a while to start it; a launch before it is up
-    // shows the main window instead.
-    ASSERT_TRUE(waitFor([] { return TrayIcon::trayAvailable(); })) << "the tray host did not come up";
+    ASSERT_TRUE(startTrayHost(trayHost)) << "the tray host did not take the tray";
 
     AppModel model(folder);
     auto controller = std::make_unique<MainWindowController>(&model, &store);
@@ -96,7 +99,7 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
                     paw = w;
             return paw != nullptr;
         })) << "no paw in the tray";
-        wait(300);
+        ASSERT_TRUE(waitFor([&] { return docked(paw->winId()); })) << "the paw is not in the tray";
         clickAt(windowCentre(paw->winId()));
 
         QMenu* menu = nullptr;
@@ -107,7 +110,7 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
             if (a->text().startsWith(QStringLiteral("Open Zumbly")))
                 open = a;
         ASSERT_NE(open, nullptr);
-        wait(200);
+        ASSERT_TRUE(waitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }));
         clickAt(menu->mapToGlobal(menu->actionGeometry(open).center()));
 
         ASSERT_TRUE(waitFor([&] { return window->window() && window->window()->isVisible(); })) << "no main window";
@@ -116,7 +119,7 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
         ASSERT_NE(page->card(id), nullptr);
         ChunkyButton* add = page->card(id)->desktopButton();
         ASSERT_TRUE(waitFor([&] { return add->isVisible() && add->width() > 20; }));
-        wait(300);
+        ASSERT_TRUE(waitFor([&] { return window->window()->windowHandle()->isExposed(); }));
         EXPECT_FALSE(model.activeIDs().contains(id));
         clickAt(add->mapToGlobal(add->faceRect().center()));
         EXPECT_TRUE(waitFor([&] { return model.activeIDs().contains(id); })) << "the card's button did nothing";
