@@ -151,11 +151,10 @@ void DemoRecorder::start()
     timer_.start();
 }
 
-void DemoRecorder::captureFrame()
+void DemoRecorder::captureFrameAt(double t)
 {
     if (!started_ || !writer_->writing())
         return;
-    const double t = elapsed();
     if (t - lastFrameTime_ < 0.5 / fps_)
         return;
     const QRect capture = zumbly::Screens::shared().rectToQt(region_).toRect();

@@ -127,7 +127,7 @@ public:
     DemoTask finish(QString name);
 
     // One frame, if one is due (the frame timer calls this).
-    void captureFrame();
+    void captureFrame() { captureFrameAt(elapsed()); }
 
     // How pauses pass (null: real timers); for tests.
     void setPauses(DemoPauses* pauses) { pauses_ = pauses; }
@@ -142,6 +142,8 @@ private:
     Sample sample() const;
     void logCursor();
     void closeCaption();
+    // captureFrame, the frame stamped `t` (seconds since start).
+    void captureFrameAt(double t);
     bool composeFrame(const QRect& capture);
     void writeJson(double duration, const QString& name) const;
 

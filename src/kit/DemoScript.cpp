@@ -116,8 +116,10 @@ DemoTask DemoRecorder::finish(QString name)
 {
     closeCaption();
     timer_.stop();
-    captureFrame();
+    // The recording ends now: the last frame shows this moment, however long
+    // composing and encoding it takes.
     const double duration = elapsed();
+    captureFrameAt(duration);
     if (framesWritten_ == 0) {
         writer_->cancel();
         throw Failure(Failure::Kind::Writer,
