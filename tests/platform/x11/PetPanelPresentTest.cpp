@@ -1,5 +1,6 @@
 // Pixels a pet panel presents are the window's pixels on the X server.
 #include "platform/PetPanel.h"
+#include "support/Waiting.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ TEST(PetPanelOnX11, PresentedPixelsAreTheWindowsPixels)
     picture.fill(Qt::transparent);
     content.picture = picture;
     panel.orderFrontRegardless();
-    wait(300);
+    ASSERT_TRUE(zumbly::testing::waitFor([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
 
     // Rounds of changed rectangles, one batch each: colours, a faint one, and
     // pixels cleared again; the two halves of the shared segment take turns.

@@ -1,12 +1,13 @@
 // The X server's stacking order of the process's own windows.
 #include "platform/WindowStack.h"
+#include "support/Waiting.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace zumbly;
@@ -20,9 +21,9 @@ TEST(WindowStack, FollowsTheServersOrderAsWindowsAreRaised)
         windows[i].setGeometry(100 + 40 * i, 100, 200, 150);
         windows[i].show();
     }
-    QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
-    settle.exec();
+    ASSERT_TRUE(zumbly::testing::waitFor([&] {
+        return std::all_of(windows.begin(), windows.end(), [](const QWidget& w) { return w.windowHandle()->isExposed(); });
+    }));
     QWidget* a = &windows[0];
     QWidget* b = &windows[1];
     QWidget* c = &windows[2];
