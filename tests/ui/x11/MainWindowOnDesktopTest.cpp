@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -91,15 +92,21 @@ TEST(MainWindowOnDesktop, OpensFromTheTrayMenuAndACardPutsAPhotoPetOut)
         ASSERT_TRUE(delegate.hasTrayIcon());
         EXPECT_EQ(window->window(), nullptr);
 
-        // The paw in the tray: a small native window of ours.
-        QWidget* paw = nullptr;
+        // The paw in the tray: a small native window of ours, taken in by the
+        // tray host. Looked up afresh on each try: Qt may replace the widget
+        // meanwhile, and one it replaced goes at the next turn of the loop.
+        QPointer<QWidget> paw;
         ASSERT_TRUE(waitFor([&] {
+            QList<QPointer<QWidget>> small;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->width() <= 64 && w->height() <= 64 && w->inherits("QSystemTrayIconSys"))
+                    small << w;
+            paw = nullptr;
+            for (const QPointer<QWidget>& w : small) // asking the server runs the event loop
+                if (w && docked(w->winId()) && w)
                     paw = w;
             return paw != nullptr;
         })) << "no paw in the tray";
-        ASSERT_TRUE(waitFor([&] { return docked(paw->winId()); })) << "the paw is not in the tray";
         clickAt(windowCentre(paw->winId()));
 
         QMenu* menu = nullptr;
