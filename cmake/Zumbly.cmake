@@ -52,17 +52,20 @@ function(zumbly_test name folder)
   endif()
 endfunction()
 
+# The start of a test command under its own Xvfb (tests/support/with-xvfb),
+# with the tool that tells it the compositor runs.
+set(ZUMBLY_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb
+  --wait-tool $<TARGET_FILE:zumbly-wait-for-compositor>)
+
 # A test executable that needs a real X server: runs once under its own Xvfb
 # with a compositor. XVFB_ARGS go to tests/support/with-xvfb (--screen WxHxD,
-# --no-compositor).
+# --no-compositor, --wm PROGRAM).
 function(zumbly_x11_test name folder)
   cmake_parse_arguments(ARG "" "" "LIBS;XVFB_ARGS" ${ARGN})
   zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
   if(made)
     add_dependencies(${name} zumbly-wait-for-compositor)
-    add_test(NAME ${name}
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb
-        --wait-tool $<TARGET_FILE:zumbly-wait-for-compositor> ${ARG_XVFB_ARGS} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${ZUMBLY_WITH_XVFB} ${ARG_XVFB_ARGS} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS x11 TIMEOUT 300)
   endif()
 endfunction()
