@@ -1,5 +1,6 @@
 #include "platform/SystemInput.h"
 
+#include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Screens.h"
 #include "platform/X11Display.h"
@@ -12,6 +13,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace zumbly {
 
@@ -37,13 +40,55 @@ struct X11SystemInput::Private {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     bool screensaver = false;
+
+    struct Query {
+        xcb_query_pointer_cookie_t pointer{};
+        xcb_screensaver_query_info_cookie_t idle{};
+        double sentAt = 0;
+    };
+    // Asked at the end of the last sample; answered by the time of the next.
+    std::optional<Query> pending;
+
+    // Queues both requests; they go out with the next write (the frame's).
+    Query send()
+    {
+        Query q;
+        q.pointer = xcb_query_pointer(connection, root);
+        if (screensaver)
+            q.idle = xcb_screensaver_query_info(connection, root);
+        q.sentAt = Clock::shared().now();
+        return q;
+    }
+
+    // The answers to `q`, waiting for them if they have not arrived.
+    InputSample receive(const Query& q)
+    {
+        InputSample s;
+        if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(connection, q.pointer, nullptr)) {
+            s.mouse = Screens::shared().fromQt(logicalFromNative(QPoint(p->root_x, p->root_y)));
+            s.buttonsDown = (p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+            std::free(p);
+        } else {
+            s.mouse = Cursor::shared().location();
+        }
+        X11Progress::replied(q.pointer.sequence);
+        if (screensaver) {
+            if (xcb_screensaver_query_info_reply_t* i = xcb_screensaver_query_info_reply(connection, q.idle, nullptr)) {
+                s.userIdle = i->ms_since_user_input / 1000.0;
+                std::free(i);
+            }
+            X11Progress::replied(q.idle.sequence);
+        }
+        return s;
+    }
 };
 
 X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
 {
-    d->connection = X11Display::connection();
-    if (!d->connection)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
         return;
+    d->connection = x11->connection();
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
     if (it.rem > 0)
         d->root = it.data->root;
@@ -51,36 +96,34 @@ X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
     d->screensaver = ext && ext->present;
 }
 
-X11SystemInput::~X11SystemInput() = default;
+X11SystemInput::~X11SystemInput()
+{
+    if (d->pending) {
+        xcb_discard_reply(d->connection, d->pending->pointer.sequence);
+        if (d->screensaver)
+            xcb_discard_reply(d->connection, d->pending->idle.sequence);
+    }
+}
 
 InputSample X11SystemInput::sample()
 {
-    InputSample s;
     if (!d->connection || !d->root) {
+        InputSample s;
         s.mouse = Cursor::shared().location();
         return s;
     }
-    // Both requests go out before either reply is awaited.
-    const xcb_query_pointer_cookie_t pointer = xcb_query_pointer(d->connection, d->root);
-    xcb_screensaver_query_info_cookie_t idle{};
-    if (d->screensaver)
-        idle = xcb_screensaver_query_info(d->connection, d->root);
-
-    if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(d->connection, pointer, nullptr)) {
-        s.mouse = Screens::shared().fromQt(logicalFromNative(QPoint(p->root_x, p->root_y)));
-        s.buttonsDown = (p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
-        std::free(p);
-    } else {
-        s.mouse = Cursor::shared().location();
+    // The answer to the query sent with the last frame is here without a
+    // wait: the main loop neither blocks on the server nor wakes it twice a
+    // frame. It is a frame old; one older than a few frames (the loop was
+    // paused) is dropped and asked again, waiting this once.
+    constexpr double kFresh = 0.1;
+    std::optional<Private::Query> q = std::exchange(d->pending, std::nullopt);
+    if (q && Clock::shared().now() - q->sentAt > kFresh) {
+        d->receive(*q);
+        q.reset();
     }
-    X11Progress::replied(pointer.sequence);
-    if (d->screensaver) {
-        if (xcb_screensaver_query_info_reply_t* i = xcb_screensaver_query_info_reply(d->connection, idle, nullptr)) {
-            s.userIdle = i->ms_since_user_input / 1000.0;
-            std::free(i);
-        }
-        X11Progress::replied(idle.sequence);
-    }
+    const InputSample s = d->receive(q ? *q : d->send());
+    d->pending = d->send();
     return s;
 }
 

@@ -23,8 +23,10 @@ public:
 };
 
 // The X server's view: the pointer (position and buttons 1-3) and the
-// screen saver's idle time (0 without the extension), asked together so a
-// frame costs one round trip.
+// screen saver's idle time (0 without the extension). A sample answers the
+// query the previous one sent, which went out with that frame's pixels: a
+// frame then neither waits for the server nor wakes it twice, and a sample
+// is a frame old. After a pause (more than a few frames) it asks afresh.
 class X11SystemInput final : public SystemInput {
 public:
     X11SystemInput();

@@ -5,7 +5,6 @@
 #include "pets/PetController.h"
 #include "pets/PetWindow.h"
 #include "platform/Clock.h"
-#include "platform/Cursor.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemInput.h"
 #include "sprites/KittenArt.h"
@@ -78,7 +77,8 @@ int main(int argc, char** argv)
         const double now = Clock::shared().now();
         const double dt = std::min(0.1, now - last);
         last = now;
-        double idle = input.userIdleSeconds();
+        const InputSample in = input.sample();
+        double idle = in.userIdle;
         if (state == "sleep") {
             if (pet->state != PetState::sleep && pet->state != PetState::jump)
                 pet->state = PetState::idle;
@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         }
         if (!say.isEmpty() && (!pet->bubbleText || pet->bubbleUntil - pet->time < 0.5))
             pet->say(say);
-        pet->tick(dt, idle, Cursor::shared().location(), input.buttonsDown());
+        pet->tick(dt, idle, in.mouse, in.buttonsDown);
     });
     timer.start(1000 / 30);
 
