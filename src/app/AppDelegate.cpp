@@ -6,6 +6,7 @@
 #include "app/SystemMonitor.h"
 #include "kit/Quorix.h"
 #include "pets/PetController.h"
+#include "pets/PetView.h"
 #include "platform/Clock.h"
 #include "sprites/PetDefinition.h"
 #include "platform/Cursor.h"
@@ -108,6 +109,8 @@ void AppDelegate::tick()
     // One query serves every pet.
     const InputSample in = input_ ? input_->sample() : InputSample{0.0, Cursor::shared().location(), false};
 
+    // The frames the pets ask for are drawn when the tick ends.
+    const PetView::FrameScope frames;
     // A snapshot: a pet may leave the desktop while the others are ticked.
     ticking_.clear();
     for (const auto& [id, controller] : model_.controllers())

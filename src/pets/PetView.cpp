@@ -29,10 +29,18 @@ public:
     void add(PetView* view)
     {
         views_.push_back(view);
-        if (!posted_) {
+        if (!posted_ && held_ == 0) {
             posted_ = true;
             QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         }
+    }
+
+    void hold() { ++held_; }
+
+    void release()
+    {
+        if (--held_ == 0)
+            run();
     }
 
 protected:
@@ -41,18 +49,24 @@ protected:
         if (e->type() != QEvent::User)
             return QObject::event(e);
         posted_ = false;
+        run();
+        return true;
+    }
+
+private:
+    void run()
+    {
         const std::vector<QPointer<PetView>> views = std::exchange(views_, {});
         for (const QPointer<PetView>& v : views) {
             if (v)
                 v->display();
         }
         PetPanel::flushPresented();
-        return true;
     }
 
-private:
     std::vector<QPointer<PetView>> views_;
     bool posted_ = false;
+    int held_ = 0;
 };
 
 // The box around the pixels that differ between two pictures of one size,
@@ -96,6 +110,10 @@ void clearPixels(QImage& image, const QRect& area)
 }
 
 } // namespace
+
+PetView::FrameScope::FrameScope() { FrameBatch::shared().hold(); }
+
+PetView::FrameScope::~FrameScope() { FrameBatch::shared().release(); }
 
 PetView::PetView(QWidget* parent)
     : QWidget(parent)

@@ -20,6 +20,16 @@ public:
     // Asks for a new frame; frames are drawn from the event loop, at most one
     // per request burst, every waiting view's together.
     void setNeedsDisplay();
+    // While one lives, frames asked for wait for it, and its end draws them:
+    // the main loop's tick draws its frames itself, without a posted event
+    // (which wakes the event loop once more every tick).
+    class FrameScope {
+    public:
+        FrameScope();
+        ~FrameScope();
+        FrameScope(const FrameScope&) = delete;
+        FrameScope& operator=(const FrameScope&) = delete;
+    };
     // Draws the frame now and puts what changed on screen.
     void display();
     // Draws the frame now; returns the part of the view that changed (device
