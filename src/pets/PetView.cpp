@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -191,9 +192,16 @@ QRect PetView::renderFrame()
         px = next_.rect();
         fullRepaint_ = false;
     } else {
-        // Outside what either frame drew, both are clear.
+        // Outside what either frame drew, both are clear. A sprite moved by a
+        // device pixel or more changes about all of that: it is sent without
+        // looking for the pixels that stayed (comparing was most of a
+        // walking pet's frame).
         const QRect area = drawn | currentDrawn_;
-        px = area.isEmpty() ? QRect() : changedRect(current_, next_, area);
+        const auto movedBy = [&](double a, double b) { return std::abs(a - b) * dpr >= 1; };
+        const bool moved = !currentPicture_ || offset != currentOffset_
+            || movedBy(picture.sprite.cx, currentPicture_->sprite.cx)
+            || movedBy(picture.sprite.by, currentPicture_->sprite.by);
+        px = area.isEmpty() ? QRect() : moved ? area : changedRect(current_, next_, area);
     }
     std::swap(current_, next_);
     nextDrawn_ = currentDrawn_;
