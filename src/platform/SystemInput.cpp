@@ -85,10 +85,9 @@ struct X11SystemInput::Private {
 
 X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    d->connection = X11Display::connection();
+    if (!d->connection)
         return;
-    d->connection = x11->connection();
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(d->connection));
     if (it.rem > 0)
         d->root = it.data->root;
