@@ -137,6 +137,20 @@ void SettingsView::followKey(const QString& key)
         it->second();
 }
 
+ChunkySwitch* SettingsView::storedSwitch(const QString& key, const QString& title, bool (Settings::*on)() const,
+                                         const QList<QWidget*>& governed)
+{
+    auto* s = toggle(key, title);
+    follow(key, [this, s, on, governed] {
+        const bool value = (Settings(store_).*on)();
+        s->setChecked(value);
+        for (QWidget* w : governed)
+            SettingsRow::setActive(w, value);
+    });
+    connect(s, &QAbstractButton::clicked, this, [this, key](bool value) { store_.setValue(key, value); });
+    return s;
+}
+
 QWidget* SettingsView::desktopCard()
 {
     auto* size = new ChunkyStepper;
@@ -150,9 +164,7 @@ QWidget* SettingsView::desktopCard()
         model_.applySize();
     });
 
-    auto* roam = toggle(key(Settings::Key::roam), QStringLiteral("Wander around"));
-    follow(roam->objectName(), [this, roam] { roam->setChecked(Settings(store_).roam()); });
-    connect(roam, &QAbstractButton::clicked, this, [this](bool on) { store_.setValue(key(Settings::Key::roam), on); });
+    auto* roam = storedSwitch(key(Settings::Key::roam), QStringLiteral("Wander around"), &Settings::roam);
 
     auto* nap = new ChunkyPicker(160);
     nap->setObjectName(key(Settings::Key::napAfter));
@@ -212,11 +224,7 @@ QWidget* SettingsView::desktopCard()
 
 QWidget* SettingsView::messagesCard()
 {
-    auto* bubbles = toggle(key(Settings::Key::bubbles), QStringLiteral("Speech bubbles"));
-    connect(bubbles, &QAbstractButton::clicked, this,
-            [this](bool on) { store_.setValue(key(Settings::Key::bubbles), on); });
-    QList<QWidget*> pieces{SettingsRow::row(QStringLiteral("Speech bubbles"),
-                                            QStringLiteral("Your pet says something for some of its moves"), bubbles)};
+    QList<QWidget*> pieces;
     QList<QWidget*> dimmed;
     for (PetEvent event : PetEvent::allCases()) {
         if (event == PetEvent::drop)
@@ -247,21 +255,15 @@ QWidget* SettingsView::messagesCard()
     pieces << divider() << thoughts;
     dimmed << thoughts;
 
-    follow(bubbles->objectName(), [this, bubbles, dimmed] {
-        const bool on = Settings(store_).bubbles();
-        bubbles->setChecked(on);
-        for (QWidget* w : dimmed)
-            SettingsRow::setActive(w, on);
-    });
+    auto* bubbles =
+        storedSwitch(key(Settings::Key::bubbles), QStringLiteral("Speech bubbles"), &Settings::bubbles, dimmed);
+    pieces.prepend(SettingsRow::row(QStringLiteral("Speech bubbles"),
+                                    QStringLiteral("Your pet says something for some of its moves"), bubbles));
     return card(pieces);
 }
 
 QWidget* SettingsView::soundsCard()
 {
-    auto* sounds = toggle(key(Settings::Key::sounds), QStringLiteral("Sound effects"));
-    connect(sounds, &QAbstractButton::clicked, this,
-            [this](bool on) { store_.setValue(key(Settings::Key::sounds), on); });
-
     auto* volume = new ChunkySlider(Theme::ink(), 180);
     volume->setObjectName(key(Settings::Key::volume));
     volume->setAccessibleName(QStringLiteral("Volume"));
@@ -275,10 +277,8 @@ QWidget* SettingsView::soundsCard()
     connect(volume, &ChunkySlider::valueChanged, this,
             [this](double v) { store_.setValue(key(Settings::Key::volume), v); });
 
-    QList<QWidget*> pieces{SettingsRow::row(QStringLiteral("Sound effects"),
-                                            QStringLiteral("Your pet makes a sound for some of its moves"), sounds),
-                           divider(), volumeRow};
-    QList<QWidget*> rows;
+    QList<QWidget*> pieces{volumeRow};
+    QList<QWidget*> rows; // dimmed while sounds are off
     for (PetEvent event : PetEvent::allCases()) {
         auto* row = new SoundRow(event, Settings::shared().sound(event));
         connect(row, &SoundRow::importFailed, this, &SettingsView::showSoundError);
@@ -286,12 +286,10 @@ QWidget* SettingsView::soundsCard()
         pieces << divider() << row;
         rows << row;
     }
-    follow(sounds->objectName(), [this, sounds, rows] {
-        const bool on = Settings(store_).soundsOn();
-        sounds->setChecked(on);
-        for (QWidget* w : rows)
-            SettingsRow::setActive(w, on);
-    });
+    auto* sounds = storedSwitch(key(Settings::Key::sounds), QStringLiteral("Sound effects"), &Settings::soundsOn, rows);
+    pieces.prepend(divider());
+    pieces.prepend(SettingsRow::row(QStringLiteral("Sound effects"),
+                                    QStringLiteral("Your pet makes a sound for some of its moves"), sounds));
     return card(pieces);
 }
 

@@ -5,6 +5,7 @@
 // file changed on disk) and writes it the moment the user changes it;
 // nothing is saved on leaving. Controls are named after their keys, the
 // hide button "hidden" and the login switch "login".
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +16,9 @@ class QLabel;
 namespace zumbly {
 
 class AppModel;
+class ChunkySwitch;
 class KeyValueStore;
+class Settings;
 
 class SettingsView final : public QWidget {
     Q_OBJECT
@@ -33,6 +36,11 @@ private:
     // Calls `show` now and whenever `key` changes in the store.
     void follow(const QString& key, std::function<void()> show);
     void followKey(const QString& key);
+    // A switch bound to a yes/no preference: shows `on` of the stored
+    // settings, writes the key when flipped; `governed` rows are dimmed and
+    // take no input while it is off.
+    ChunkySwitch* storedSwitch(const QString& key, const QString& title, bool (Settings::*on)() const,
+                               const QList<QWidget*>& governed = {});
     void showSoundError(const QString& error);
 
     AppModel& model_;
