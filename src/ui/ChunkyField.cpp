@@ -50,11 +50,16 @@ QString ChunkyField::text() const { return edit_->text(); }
 
 void ChunkyField::setText(const QString& text) { edit_->setText(text); }
 
+void ChunkyField::paintBox(QPainter& p, const QRect& rect)
+{
+    Shape::paintFill(p, rect, kRadius, Qt::white);
+    Shape::paintBorder(p, rect, kRadius, Theme::ink(), kBorder);
+}
+
 void ChunkyField::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Shape::paintFill(p, rect(), kRadius, Qt::white);
-    Shape::paintBorder(p, rect(), kRadius, Theme::ink(), kBorder);
+    paintBox(p, rect());
 }
 
 } // namespace zumbly

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPainter;
 
 namespace zumbly {
 
@@ -17,6 +18,8 @@ public:
 
     static constexpr qreal kRadius = 9;
     static constexpr qreal kBorder = 2;
+    // The white box with its ink border, shared with the multi-line text box.
+    static void paintBox(QPainter& p, const QRect& rect);
 
     QLineEdit* lineEdit() const { return edit_; }
     QLabel* icon() const { return icon_; }

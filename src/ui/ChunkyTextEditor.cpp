@@ -1,8 +1,8 @@
 #include "ui/ChunkyTextEditor.h"
 
 #include "platform/EmojiText.h"
+#include "ui/ChunkyField.h"
 #include "ui/Look.h"
-#include "ui/Shape.h"
 #include "ui/Theme.h"
 
 #include <QPainter>
@@ -16,7 +16,7 @@ ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new
 {
     auto* box = new QVBoxLayout(this);
     // The border, then the inset inside it.
-    const int margin = int(kBorder) + kInset;
+    const int margin = int(ChunkyField::kBorder) + kInset;
     box->setContentsMargins(margin, margin, margin, margin);
     box->addWidget(edit_);
     edit_->setFrameShape(QFrame::NoFrame);
@@ -43,8 +43,7 @@ void ChunkyTextEditor::setText(const QString& text)
 void ChunkyTextEditor::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    Shape::paintFill(p, rect(), kRadius, Qt::white);
-    Shape::paintBorder(p, rect(), kRadius, Theme::ink(), kBorder);
+    ChunkyField::paintBox(p, rect());
 }
 
 } // namespace zumbly

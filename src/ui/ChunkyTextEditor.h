@@ -1,6 +1,6 @@
 #pragma once
-// The look's multi-line text box: plain text on a white rounded box with an
-// ink border, no shadow.
+// The look's multi-line text box: plain text in the field's white rounded
+// box with its ink border, no shadow.
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -12,8 +12,6 @@ class ChunkyTextEditor final : public QWidget {
 public:
     explicit ChunkyTextEditor(QWidget* parent = nullptr);
 
-    static constexpr qreal kRadius = 9;
-    static constexpr qreal kBorder = 2;
     static constexpr int kInset = 6;
 
     QPlainTextEdit* editor() const { return edit_; }
