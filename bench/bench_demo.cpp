@@ -1,5 +1,7 @@
 // One frame of a demo recording: the application's windows in a 1280 x 800
 // region composed over the backdrop, converted and encoded (scale 1).
+#include "WidgetBenchMain.h"
+
 #include "kit/DemoRecorder.h"
 #include "kit/MovieWriter.h"
 #include "platform/Clock.h"
@@ -88,13 +90,4 @@ void BM_DemoEncode(benchmark::State& state)
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoEncode)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

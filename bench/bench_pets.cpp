@@ -1,4 +1,6 @@
 // One behaviour step of a pet and one drawn frame.
+#include "WidgetBenchMain.h"
+
 #include "pets/PetController.h"
 #include "pets/PetView.h"
 #include "pets/PetWindow.h"
@@ -169,15 +171,4 @@ BENCHMARK(BM_ViewFrame);
 BENCHMARK(BM_ViewFrameStill);
 BENCHMARK(BM_ViewFrameBreathing);
 
-int main(int argc, char** argv)
-{
-    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb measures
-    // real X11 panel moves).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }

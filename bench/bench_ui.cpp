@@ -1,5 +1,7 @@
 // The main window's first show: from show() to the first painted frame, with
 // 20 user pets in the library (their previews not made yet, as at launch).
+#include "WidgetBenchMain.h"
+
 #include "app/AppModel.h"
 #include "platform/KeyValueStore.h"
 #include "sprites/PixelImage.h"
@@ -75,15 +77,4 @@ BENCHMARK(BM_FirstShow)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb shows a
-    // real window).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runWidgetBenchmarks(argc, argv); }
