@@ -7,7 +7,7 @@
 #include "app/AppModel.h"
 #include "platform/KeyValueStore.h"
 #include "store/Settings.h"
-#include "ui/CreatePetView.h"
+#include "ui/pages/CreatePetView.h"
 
 #include <QApplication>
 #include <QDropEvent>

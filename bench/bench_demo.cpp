@@ -2,8 +2,8 @@
 // region composed over the backdrop, converted and encoded (scale 1).
 #include "WidgetBenchMain.h"
 
-#include "kit/DemoRecorder.h"
-#include "kit/MovieWriter.h"
+#include "kit/demo/DemoRecorder.h"
+#include "kit/demo/MovieWriter.h"
 #include "platform/Clock.h"
 #include "platform/Screens.h"
 

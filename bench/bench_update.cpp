@@ -1,8 +1,8 @@
 // The updater's work after a download: signature check, unpacking into the
 // staging folder, and checking the staged bundle's seal.
-#include "kit/BundleSeal.h"
-#include "kit/UpdateLogic.h"
-#include "kit/Updater.h"
+#include "kit/update/BundleSeal.h"
+#include "kit/update/UpdateLogic.h"
+#include "kit/update/Updater.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

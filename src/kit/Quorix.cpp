@@ -1,8 +1,8 @@
 #include "kit/Quorix.h"
 
 #include "kit/BrandStore.h"
-#include "kit/Bundle.h"
-#include "kit/Updater.h"
+#include "kit/update/Bundle.h"
+#include "kit/update/Updater.h"
 #include "platform/KeyValueStore.h"
 
 #include <QCoreApplication>

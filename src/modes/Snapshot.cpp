@@ -6,7 +6,7 @@
 #include "sprites/KittenArt.h"
 #include "store/PetLibrary.h"
 #include "store/TestRun.h"
-#include "ui/Look.h"
+#include "ui/look/Look.h"
 #include "ui/RootView.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/AppModel.h"
 #include "platform/KeyValueStore.h"
-#include "ui/Look.h"
+#include "ui/look/Look.h"
 #include "ui/RootView.h"
 
 #include <QGuiApplication>

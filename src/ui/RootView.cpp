@@ -3,12 +3,12 @@
 #include "app/AppModel.h"
 #include "platform/KeyValueStore.h"
 #include "store/Settings.h"
-#include "ui/CreatePetView.h"
-#include "ui/Look.h"
-#include "ui/MyPetsView.h"
-#include "ui/SettingsView.h"
+#include "ui/pages/CreatePetView.h"
+#include "ui/look/Look.h"
+#include "ui/pages/MyPetsView.h"
+#include "ui/pages/SettingsView.h"
 #include "ui/Sidebar.h"
-#include "ui/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

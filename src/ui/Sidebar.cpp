@@ -5,10 +5,10 @@
 #include "sprites/AssetExporter.h"
 #include "sprites/KittenArt.h"
 #include "sprites/PetDefinition.h"
-#include "ui/Look.h"
-#include "ui/Shape.h"
-#include "ui/Symbols.h"
-#include "ui/Theme.h"
+#include "ui/look/Look.h"
+#include "ui/look/Shape.h"
+#include "ui/look/Symbols.h"
+#include "ui/look/Theme.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>

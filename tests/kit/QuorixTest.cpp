@@ -1,6 +1,6 @@
 #include "kit/Quorix.h"
 #include "kit/QuorixCommands.h"
-#include "kit/Updater.h"
+#include "kit/update/Updater.h"
 #include "kit/WindowHost.h"
 
 #include <QAction>

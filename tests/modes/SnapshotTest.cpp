@@ -8,7 +8,7 @@
 #include "sprites/PetDefinition.h"
 #include "store/Settings.h"
 #include "support/DiskFull.h"
-#include "ui/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <QImage>
 #include <QSet>

@@ -2,14 +2,14 @@
 #include "UiFixture.h"
 
 #include "app/Links.h"
-#include "ui/ChunkyField.h"
-#include "ui/CreatePetView.h"
+#include "ui/look/ChunkyField.h"
+#include "ui/pages/CreatePetView.h"
 #include "ui/MainWindowController.h"
-#include "ui/MyPetsView.h"
+#include "ui/pages/MyPetsView.h"
 #include "ui/RootView.h"
-#include "ui/SettingsView.h"
+#include "ui/pages/SettingsView.h"
 #include "ui/Sidebar.h"
-#include "ui/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <QDesktopServices>
 #include <QScrollArea>

@@ -15,11 +15,11 @@
 #include "platform/SystemInput.h"
 #include "store/PetLibrary.h"
 #include "store/Settings.h"
-#include "ui/ChunkyButton.h"
-#include "ui/ChunkyField.h"
-#include "ui/CreatePetView.h"
+#include "ui/look/ChunkyButton.h"
+#include "ui/look/ChunkyField.h"
+#include "ui/pages/CreatePetView.h"
 #include "ui/MainWindowController.h"
-#include "ui/MyPetsView.h"
+#include "ui/pages/MyPetsView.h"
 #include "ui/RootView.h"
 
 #include <QApplication>

@@ -13,9 +13,9 @@
 #include "sprites/PixelImage.h"
 #include "store/PetLibrary.h"
 #include "store/Settings.h"
-#include "ui/ChunkyButton.h"
+#include "ui/look/ChunkyButton.h"
 #include "ui/MainWindowController.h"
-#include "ui/MyPetsView.h"
+#include "ui/pages/MyPetsView.h"
 #include "ui/RootView.h"
 
 #include <QApplication>

@@ -1,0 +1,49 @@
+#include "ui/look/ChunkyTextEditor.h"
+
+#include "platform/EmojiText.h"
+#include "ui/look/ChunkyField.h"
+#include "ui/look/Look.h"
+#include "ui/look/Theme.h"
+
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zumbly {
+
+ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new QPlainTextEdit(this))
+{
+    auto* box = new QVBoxLayout(this);
+    // The border, then the inset inside it.
+    const int margin = int(ChunkyField::kBorder) + kInset;
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->addWidget(edit_);
+    edit_->setFrameShape(QFrame::NoFrame);
+    edit_->setFont(EmojiText::withColourEmoji(Look::font(13)));
+    Look::thinScrollBar(edit_->verticalScrollBar(), 8);
+    QPalette pal = Look::palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, Theme::ink());
+    edit_->setPalette(pal);
+    edit_->viewport()->setAutoFillBackground(false);
+    edit_->document()->setDocumentMargin(0);
+    setFocusProxy(edit_);
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(text()); });
+}
+
+QString ChunkyTextEditor::text() const { return edit_->toPlainText(); }
+
+void ChunkyTextEditor::setText(const QString& text)
+{
+    if (text != this->text())
+        edit_->setPlainText(text);
+}
+
+void ChunkyTextEditor::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    ChunkyField::paintBox(p, rect());
+}
+
+} // namespace zumbly

@@ -1,0 +1,82 @@
+#include "ui/pages/MessageRow.h"
+
+#include "platform/EmojiText.h"
+#include "platform/KeyValueStore.h"
+#include "platform/UserText.h"
+#include "store/Settings.h"
+#include "ui/look/ChunkyButton.h"
+#include "ui/look/ChunkyField.h"
+#include "ui/pages/SettingsRow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zumbly {
+
+MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* parent)
+    : QWidget(parent), event_(event), limit_(limit), store_(KeyValueStore::standard())
+{
+    setObjectName(Settings::messageKey(event));
+    setToolTip(tooltip(event));
+    auto* row = SettingsRow::eventRow(this, event);
+    field_ = new ChunkyField(QStringLiteral("Say nothing"), QString(), this);
+    field_->setText(text);
+    field_->lineEdit()->setAccessibleName(event.title());
+    field_->lineEdit()->setFont(EmojiText::withColourEmoji(field_->lineEdit()->font()));
+    counter_ = SettingsRow::caption(QString(), this);
+    counter_->setAlignment(Qt::AlignCenter);
+    counter_->setFixedWidth(38);
+    reset_ = new ChunkyButton(QStringLiteral("Reset"), QString(), ChunkyButtonStyle{Qt::white, true}, this);
+    SettingsRow::addControl(row, field_, 1);
+    SettingsRow::addControl(row, counter_);
+    SettingsRow::addControl(row, reset_);
+
+    // Every change of the text, typed, pasted or set by the row itself.
+    connect(field_->lineEdit(), &QLineEdit::textChanged, this, &MessageRow::changed);
+    connect(reset_, &QAbstractButton::clicked, this, &MessageRow::reset);
+    connect(&store_, &KeyValueStore::changed, this, &MessageRow::followStore);
+    showCount(text, UserText::length(text));
+}
+
+QString MessageRow::text() const { return field_->text(); }
+
+QString MessageRow::tooltip(PetEvent event)
+{
+    return event == PetEvent::charging || event == PetEvent::batteryLow
+        ? QStringLiteral("Use {pct} to show the battery percentage.")
+        : QString();
+}
+
+void MessageRow::changed(const QString& text)
+{
+    const qsizetype length = UserText::length(text);
+    if (length > limit_) {
+        // Cutting is itself a change, which stores the shortened text.
+        field_->setText(UserText::left(text, limit_));
+        return;
+    }
+    showCount(text, length);
+    store_.setValue(Settings::messageKey(event_), text);
+}
+
+void MessageRow::showCount(const QString& text, qsizetype length)
+{
+    counter_->setText(QStringLiteral("%1/%2").arg(length).arg(limit_));
+    reset_->setEnabled(!UserText::canonicallyEqual(text, event_.defaultMessage()));
+}
+
+void MessageRow::reset()
+{
+    store_.remove(Settings::messageKey(event_));
+    field_->setText(event_.defaultMessage());
+}
+
+void MessageRow::followStore(const QString& key)
+{
+    // Shown like any change: a text past the limit is cut and stored cut.
+    if (key == Settings::messageKey(event_))
+        field_->setText(Settings(store_).message(event_));
+}
+
+} // namespace zumbly

@@ -1,0 +1,74 @@
+// The look's own switch, slider and picker, driven as a user would.
+#include "ui/UiFixture.h"
+
+#include "ui/look/ChunkyPicker.h"
+#include "ui/look/ChunkySlider.h"
+#include "ui/look/ChunkySwitch.h"
+#include "ui/look/Theme.h"
+
+#include <QMenu>
+
+namespace zumbly::testing {
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, qreal x)
+{
+    const QPointF at(x, w->height() / 2.0);
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(LookSlider, FollowsThePressAndTheDragAcrossItsWholeWidth)
+{
+    ChunkySlider slider(Theme::ink(), 180);
+    std::vector<double> told;
+    QObject::connect(&slider, &ChunkySlider::valueChanged, [&](double v) { told.push_back(v); });
+    slider.setValue(0.6);
+    EXPECT_TRUE(told.empty()) << "showing a value announces nothing";
+
+    mouse(&slider, QEvent::MouseButtonPress, 90); // the middle
+    mouse(&slider, QEvent::MouseMove, -40);       // dragged past the left end
+    mouse(&slider, QEvent::MouseMove, 400);       // and past the right one
+    mouse(&slider, QEvent::MouseButtonRelease, 400);
+    EXPECT_EQ(told, (std::vector<double>{0.5, 0.0, 1.0}));
+    mouse(&slider, QEvent::MouseMove, 0);
+    EXPECT_EQ(slider.value(), 1.0) << "moves after the release are not a drag";
+}
+
+TEST(LookSwitch, AClickFlipsItUnlessItIsDisabled)
+{
+    ChunkySwitch s(Theme::mint());
+    s.resize(s.sizeHint());
+    UiFixture::click(&s, QPoint(3, 3)); // a corner of the track counts
+    EXPECT_TRUE(s.isChecked());
+    s.setEnabled(false);
+    UiFixture::click(&s, QPoint(20, 12));
+    EXPECT_TRUE(s.isChecked());
+}
+
+TEST(LookPicker, MenuChecksTheChosenEntryAndSkipsDividers)
+{
+    ChunkyPicker picker(160);
+    picker.setEntries({{"One"}, {{}, true}, {"Two"}}, 2);
+    EXPECT_EQ(picker.currentTitle(), "Two");
+    picker.setCurrentIndex(1);
+    EXPECT_EQ(picker.currentIndex(), -1) << "a divider is never chosen";
+    EXPECT_EQ(picker.currentTitle(), "");
+
+    picker.setCurrentIndex(0);
+    int chosen = -1;
+    QObject::connect(&picker, &ChunkyPicker::activated, [&](int i) { chosen = i; });
+    picker.click();
+    ASSERT_NE(picker.menu(), nullptr);
+    const auto actions = picker.menu()->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    actions[2]->trigger();
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(picker.currentTitle(), "Two");
+}
+
+} // namespace
+} // namespace zumbly::testing

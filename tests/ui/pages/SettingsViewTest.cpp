@@ -1,0 +1,501 @@
+// The settings page, its message and sound rows, over the standard store in
+// memory (also what Settings::shared reads, as in the app) and a model with
+// the kitten on the desktop.
+#include "ui/UiFixture.h"
+
+#include "pets/PetController.h"
+#include "platform/LoginItem.h"
+#include "store/Settings.h"
+#include "store/Sound.h"
+#include "kit/update/UpdateSettingsView.h"
+#include "ui/look/AccentSwatch.h"
+#include "ui/look/ChunkyCard.h"
+#include "ui/look/ChunkyField.h"
+#include "ui/look/ChunkyPicker.h"
+#include "ui/look/ChunkySlider.h"
+#include "ui/look/ChunkyStepper.h"
+#include "ui/look/ChunkySwitch.h"
+#include "ui/look/ChunkyTextEditor.h"
+#include "ui/pages/MessageRow.h"
+#include "ui/pages/SettingsRow.h"
+#include "ui/pages/SettingsView.h"
+#include "ui/pages/SoundRow.h"
+
+#include "platform/SystemSounds.h"
+#include "platform/UserText.h"
+#include "ui/look/Theme.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+namespace zumbly::testing {
+namespace {
+
+void pressKey(QWidget* w, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+const QString kDefaultHint = QStringLiteral("Add your own sound with Add file: MP3, WAV, M4A or AIFF, up to 3 MB.");
+
+struct SettingsPage : UiFixture {
+    Settings standardSettings{standard};
+    std::unique_ptr<SettingsView> page;
+    QStringList chooserMessages;
+    QString chosenFile; // what the open dialog returns; "" cancels
+
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        QDir(Sound::customFolder()).removeRecursively(); // also when one process runs several tests
+        Settings::setShared(&standardSettings);
+        SoundRow::setFileChooser([this](QWidget*, const QString& message) {
+            chooserMessages << message;
+            return chosenFile;
+        });
+        makeApp();
+        model->load(); // the kitten comes out
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SoundRow::setFileChooser(nullptr);
+        UiFixture::TearDown();
+    }
+    void open()
+    {
+        page = std::make_unique<SettingsView>(*model);
+        page->resize(900, 3000);
+        page->show();
+        settle();
+    }
+    template <class T> T* control(const QString& name)
+    {
+        T* w = page->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    MessageRow* messageRow(PetEvent e) { return control<MessageRow>(Settings::messageKey(e)); }
+    SoundRow* soundRow(PetEvent e) { return control<SoundRow>(Settings::soundKey(e)); }
+    QJsonValue value(const QString& key) const { return standard.value(key); }
+    // Chooses the picker entry with this title, as a user would from its menu.
+    static void choose(ChunkyPicker* picker, const QString& title)
+    {
+        picker->click();
+        ASSERT_NE(picker->menu(), nullptr);
+        for (QAction* a : picker->menu()->actions())
+            if (a->text() == title) {
+                a->trigger();
+                picker->menu()->close();
+                return;
+            }
+        FAIL() << "no entry " << title.toStdString();
+    }
+    // Types text into a message row's field as the keyboard would.
+    static void type(MessageRow* row, const QString& text) { row->field()->lineEdit()->insert(text); }
+    QString soundFolder() const { return Sound::customFolder(); }
+    QString writeSound(const QString& name, qint64 bytes)
+    {
+        const QString dir = testRoot() + QStringLiteral("/picked");
+        QDir().mkpath(dir);
+        QFile f(dir + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+        return f.fileName();
+    }
+    // How big the kitten on the desktop is drawn.
+    std::pair<double, double> kittenSize()
+    {
+        PetController* c = model->controller(QStringLiteral("builtin.kitten"));
+        return {c->px, c->u};
+    }
+};
+
+TEST_F(SettingsPage, ControlFacesEndAtOneEdgeAndTheUpdatesCardHoldsJustTheForm)
+{
+    open();
+    // Buttons and pickers keep room for their shadows; their faces, like the
+    // switches and the stepper, end at the cards' inset.
+    std::vector<QWidget*> trailing;
+    for (const char* name : {"sizePercent", "roam", "napAfter", "hidden", "login", "bubbles", "sounds", "volume", "accent"})
+        trailing.push_back(control<QWidget>(QString::fromLatin1(name)));
+    for (PetEvent e : PetEvent::allCases()) {
+        if (e != PetEvent::drop)
+            trailing.push_back(messageRow(e)->resetButton());
+        trailing.push_back(soundRow(e)->addButton());
+    }
+    const auto faceRight = [&](QWidget* w) { return w->mapTo(page.get(), QPoint(w->width() - SettingsRow::shadowRoom(w), 0)).x(); };
+    const int edge = faceRight(trailing.front());
+    for (QWidget* w : trailing)
+        EXPECT_EQ(faceRight(w), edge) << w->objectName().toStdString() << " " << w->metaObject()->className();
+    // Between a sound row's controls, 10 from face to face.
+    SoundRow* row = soundRow(PetEvent::hi);
+    EXPECT_EQ(row->playButton()->x() - (row->picker()->geometry().right() + 1 - SettingsRow::shadowRoom(row->picker())), 10);
+
+    // The card is the kit's form inset 16, its own background filling it:
+    // no blank below the form.
+    auto* form = page->findChild<quorix::UpdateSettingsView*>();
+    ASSERT_NE(form, nullptr);
+    auto* card = qobject_cast<ChunkyPanel*>(form->parentWidget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(QRectF(form->geometry()), card->cardRect().adjusted(16, 16, -16, -16));
+    EXPECT_EQ(form->height(), quorix::UpdateSettingsView::kMinHeight);
+}
+
+TEST_F(SettingsPage, StepperMovesTheStoredSizeAndResizesThePets)
+{
+    const struct {
+        double stored;
+        int direction;
+        double after;
+        const char* shown;
+    } cases[] = {
+        {50, -1, 50, "50%"}, {200, +1, 200, "200%"}, {55, -1, 50, "50%"},
+        {55, +1, 65, "65%"}, {300, -1, 290, "290%"}, {300, +1, 200, "200%"},
+    };
+    open();
+    auto* stepper = control<ChunkyStepper>("sizePercent");
+    for (const auto& c : cases) {
+        standard.setValue("sizePercent", c.stored);
+        (c.direction < 0 ? stepper->minusButton() : stepper->plusButton())->click();
+        EXPECT_EQ(value("sizePercent").toDouble(), c.after) << c.stored << " " << c.direction;
+        EXPECT_EQ(stepper->text(), c.shown);
+        // The pet was resized from the stored value, also where the press
+        // left it as it was (each case ends at another size than the last).
+        const auto drawn = kittenSize();
+        model->controller("builtin.kitten")->applySize();
+        EXPECT_EQ(kittenSize(), drawn) << c.stored << " " << c.direction;
+    }
+}
+
+TEST_F(SettingsPage, EachControlWritesItsKeyAtOnce)
+{
+    open();
+    control<ChunkySwitch>("roam")->click();
+    EXPECT_EQ(value("roam"), QJsonValue(false));
+    choose(control<ChunkyPicker>("napAfter"), "Never");
+    EXPECT_EQ(value("napAfter"), QJsonValue(0));
+    choose(control<ChunkyPicker>("napAfter"), "After 15 minutes");
+    EXPECT_EQ(value("napAfter"), QJsonValue(15));
+    control<ChunkySwitch>("bubbles")->click();
+    EXPECT_EQ(value("bubbles"), QJsonValue(false));
+    control<ChunkySwitch>("sounds")->click();
+    EXPECT_EQ(value("sounds"), QJsonValue(false));
+
+    auto* volume = control<ChunkySlider>("volume");
+    pressKey(volume, Qt::Key_End);
+    EXPECT_EQ(value("volume"), QJsonValue(1));
+    EXPECT_EQ(volume->parentWidget()->findChild<QLabel*>("subtitle")->text(), "100%");
+
+    auto* thoughts = control<ChunkyTextEditor>("phrasesText");
+    thoughts->editor()->selectAll();
+    thoughts->editor()->insertPlainText("one\n\ntwo");
+    EXPECT_EQ(value("phrasesText"), QJsonValue("one\n\ntwo")) << "blank lines stay in the stored text";
+
+    const auto swatches = control<QWidget>("accent")->findChildren<AccentSwatch*>();
+    ASSERT_EQ(swatches.size(), 6);
+    swatches[3]->click();
+    EXPECT_EQ(value("accent").toInteger(), 0x8EC9FF);
+    EXPECT_TRUE(swatches[3]->isSelected());
+    EXPECT_FALSE(swatches[0]->isSelected());
+}
+
+TEST_F(SettingsPage, FollowsChangesMadeElsewhere)
+{
+    open();
+    standard.setValue("roam", false); // the tray menu's toggle
+    EXPECT_FALSE(control<ChunkySwitch>("roam")->isChecked());
+    standard.setValue("sizePercent", 120);
+    EXPECT_EQ(control<ChunkyStepper>("sizePercent")->text(), "120%");
+    standard.setValue("volume", 0.999);
+    EXPECT_EQ(control<ChunkySlider>("volume")->value(), 0.999);
+    EXPECT_EQ(control<ChunkySlider>("volume")->parentWidget()->findChild<QLabel*>("subtitle")->text(), "99%");
+    standard.setValue("napAfter", 1);
+    EXPECT_EQ(control<ChunkyPicker>("napAfter")->currentTitle(), "After 1 minute");
+    standard.setValue("phrasesText", "hello");
+    EXPECT_EQ(control<ChunkyTextEditor>("phrasesText")->text(), "hello");
+    standard.setValue("accent", 0xC3B1FF);
+    const auto swatches = control<QWidget>("accent")->findChildren<AccentSwatch*>();
+    EXPECT_TRUE(swatches[5]->isSelected());
+    EXPECT_FALSE(swatches[0]->isSelected());
+    standard.setValue("msg.hi", "Yo");
+    EXPECT_EQ(messageRow(PetEvent::hi)->text(), "Yo");
+    standard.setValue("snd.cry", "system:Glass");
+    EXPECT_EQ(soundRow(PetEvent::cry)->picker()->currentTitle(), "Glass");
+    EXPECT_TRUE(player.played.empty()) << "a change made elsewhere plays nothing";
+
+    auto* hide = control<QAbstractButton>("hidden");
+    EXPECT_EQ(hide->text(), "Hide all");
+    model->setHidden(true); // the tray menu's "Hide all pets"
+    EXPECT_EQ(hide->text(), "Show all");
+    hide->click();
+    EXPECT_FALSE(model->hidden());
+    EXPECT_EQ(hide->text(), "Hide all");
+}
+
+TEST_F(SettingsPage, WrongOrAbsurdStoredValuesShowSensibly)
+{
+    standard.setValue("sizePercent", 1e308);
+    standard.setValue("volume", -3);
+    standard.setValue("accent", "purple");
+    standard.setValue("napAfter", 7);
+    standard.setValue("roam", "no");
+    standard.setValue("bubbles", QJsonArray{1});
+    standard.setValue("phrasesText", 12);
+    standard.setValue("snd.hi", 5);
+    open();
+    EXPECT_EQ(control<ChunkyStepper>("sizePercent")->text(), "400%") << "the size the pets are drawn at";
+    EXPECT_EQ(control<ChunkySlider>("volume")->value(), 0);
+    EXPECT_EQ(control<ChunkySlider>("volume")->parentWidget()->findChild<QLabel*>("subtitle")->text(), "0%");
+    const auto swatches = control<QWidget>("accent")->findChildren<AccentSwatch*>();
+    EXPECT_TRUE(swatches[0]->isSelected()) << "a value of another type reads as the default";
+    EXPECT_EQ(control<ChunkyPicker>("napAfter")->currentTitle(), "After 7 minutes");
+    EXPECT_TRUE(control<ChunkySwitch>("roam")->isChecked());
+    EXPECT_TRUE(control<ChunkySwitch>("bubbles")->isChecked());
+    EXPECT_EQ(control<ChunkyTextEditor>("phrasesText")->text(), Settings::defaultPhrases().join('\n'));
+    EXPECT_EQ(soundRow(PetEvent::hi)->picker()->currentTitle(), "Pop");
+    // Showing writes nothing back.
+    EXPECT_EQ(value("sizePercent"), QJsonValue(1e308));
+    EXPECT_EQ(value("napAfter"), QJsonValue(7));
+
+    control<ChunkyStepper>("sizePercent")->minusButton()->click();
+    EXPECT_EQ(value("sizePercent"), QJsonValue(390));
+    standard.setValue("accent", 0x1FF9F43); // bits above the colour: no swatch is this value
+    for (AccentSwatch* s : swatches)
+        EXPECT_FALSE(s->isSelected());
+}
+
+TEST_F(SettingsPage, SwitchedOffRowsAreDimmedAndTakeNoInput)
+{
+    open();
+    const auto messageRows = page->findChildren<MessageRow*>();
+    const auto soundRows = page->findChildren<SoundRow*>();
+    ASSERT_EQ(messageRows.size(), 8) << "no message row for a landing";
+    ASSERT_EQ(soundRows.size(), 9);
+    EXPECT_EQ(page->findChild<MessageRow*>(Settings::messageKey(PetEvent::drop)), nullptr);
+    auto* thoughts = control<QWidget>("thoughts");
+
+    const auto dimmed = [](QWidget* w) {
+        auto* effect = w->graphicsEffect();
+        return !w->isEnabled() && effect && effect->isEnabled();
+    };
+    control<ChunkySwitch>("bubbles")->click();
+    for (MessageRow* row : messageRows)
+        EXPECT_TRUE(dimmed(row)) << row->objectName().toStdString();
+    EXPECT_TRUE(dimmed(thoughts));
+    EXPECT_TRUE(control<ChunkySwitch>("bubbles")->isEnabled());
+    for (SoundRow* row : soundRows)
+        EXPECT_FALSE(dimmed(row));
+
+    standard.setValue("sounds", false); // from anywhere
+    for (SoundRow* row : soundRows)
+        EXPECT_TRUE(dimmed(row)) << row->objectName().toStdString();
+    EXPECT_TRUE(control<ChunkySwitch>("sounds")->isEnabled());
+    EXPECT_TRUE(control<ChunkySlider>("volume")->isEnabled());
+
+    // A disabled row ignores typing.
+    pressKey(messageRows[0]->field()->lineEdit(), Qt::Key_Z, "z");
+    EXPECT_FALSE(standard.contains(Settings::messageKey(messageRows[0]->event())));
+
+    control<ChunkySwitch>("bubbles")->click();
+    for (MessageRow* row : messageRows)
+        EXPECT_FALSE(dimmed(row));
+}
+
+TEST_F(SettingsPage, LoginSwitchShowsWhatTheSystemDid)
+{
+    open();
+    auto* login = control<ChunkySwitch>("login");
+    EXPECT_FALSE(login->isChecked());
+    login->click();
+    EXPECT_TRUE(LoginItem::isEnabled());
+    EXPECT_TRUE(login->isChecked());
+    login->click();
+    EXPECT_FALSE(login->isChecked());
+
+    // The autostart folder cannot be made: a file stands in its way.
+    QFile blocker(QFileInfo(LoginItem::entryPath()).absolutePath());
+    QDir(blocker.fileName()).removeRecursively();
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    login->click();
+    EXPECT_FALSE(LoginItem::isEnabled());
+    EXPECT_FALSE(login->isChecked()) << "the old state again";
+}
+
+TEST_F(SettingsPage, SoundImportErrorShowsUnderTheCardUntilAnImportSucceeds)
+{
+    open();
+    QLabel* line = page->soundLine();
+    EXPECT_EQ(line->text(), kDefaultHint);
+    chosenFile = writeSound("big.wav", 3000001);
+    soundRow(PetEvent::hi)->addButton()->click();
+    EXPECT_EQ(line->text(), "Sound files can be up to 3 MB.");
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), Theme::danger());
+    chosenFile.clear(); // cancelled: the error stays
+    soundRow(PetEvent::cry)->addButton()->click();
+    EXPECT_EQ(line->text(), "Sound files can be up to 3 MB.");
+    chosenFile = writeSound("meow.m4a", 100);
+    soundRow(PetEvent::cry)->addButton()->click(); // another row clears it
+    EXPECT_EQ(line->text(), kDefaultHint);
+}
+
+// --- Message rows -------------------------------------------------------
+
+const QString kFamily = QString::fromUtf8("👩\u200d👩\u200d👧");
+const QString kAccented = QString::fromUtf8("e\u0301");
+
+TEST_F(SettingsPage, MessageTextIsCutToThirtyCharactersAndStored)
+{
+    open();
+    MessageRow* row = messageRow(PetEvent::happy);
+    const QString key = Settings::messageKey(PetEvent::happy);
+    const QString twentyNine(29, 'a');
+    const struct {
+        QString start;
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {twentyNine + "b", "c", twentyNine + "b"},                 // one more than 30
+        {"", QString(45, 'p'), QString(30, 'p')},                  // pasted
+        {twentyNine, kFamily + kFamily, twentyNine + kFamily},    // an emoji is one character
+        {twentyNine, kAccented + "x", twentyNine + kAccented},    // so is a letter with its mark
+        {QString(30, 'a'), "", QString(30, 'a')},
+    };
+    for (const auto& c : cases) {
+        row->field()->setText(c.start);
+        type(row, c.typed);
+        EXPECT_EQ(row->text(), c.stored);
+        EXPECT_EQ(value(key), QJsonValue(c.stored));
+        EXPECT_EQ(row->counter()->text(), QString("%1/30").arg(UserText::length(c.stored)));
+    }
+    row->field()->lineEdit()->clear();
+    EXPECT_EQ(value(key), QJsonValue("")) << "an empty text is stored: the pet says nothing";
+    EXPECT_EQ(row->counter()->text(), "0/30");
+}
+
+TEST_F(SettingsPage, ResetOnlyForTextOtherThanTheDefault)
+{
+    open();
+    MessageRow* hi = messageRow(PetEvent::hi);
+    EXPECT_EQ(hi->counter()->text(), "5/30");
+    EXPECT_FALSE(hi->resetButton()->isEnabled());
+    EXPECT_FALSE(standard.contains("msg.hi")) << "showing stores nothing";
+
+    type(hi, "!");
+    EXPECT_TRUE(hi->resetButton()->isEnabled());
+    hi->resetButton()->click();
+    EXPECT_EQ(hi->text(), PetEvent(PetEvent::hi).defaultMessage());
+    EXPECT_EQ(value("msg.hi"), QJsonValue(PetEvent(PetEvent::hi).defaultMessage())) << "stored again after the reset";
+    EXPECT_FALSE(hi->resetButton()->isEnabled());
+
+    // The default typed by hand.
+    standard.setValue("msg.wake", "x");
+    MessageRow* wake = messageRow(PetEvent::wake);
+    wake->field()->setText(QString::fromUtf8("You're back!"));
+    EXPECT_FALSE(wake->resetButton()->isEnabled());
+}
+
+TEST_F(SettingsPage, OnlyTheTwoBatteryRowsExplainThePercentage)
+{
+    open();
+    for (MessageRow* row : page->findChildren<MessageRow*>()) {
+        const bool battery = row->event() == PetEvent::charging || row->event() == PetEvent::batteryLow;
+        EXPECT_EQ(row->toolTip(), battery ? "Use {pct} to show the battery percentage." : "")
+            << row->event().rawValue().toStdString();
+    }
+}
+
+// --- Sound rows ---------------------------------------------------------
+
+TEST_F(SettingsPage, PickingASoundStoresAndPlaysIt)
+{
+    open();
+    SoundRow* row = soundRow(PetEvent::batteryLow);
+    choose(row->picker(), "Glass");
+    EXPECT_EQ(value("snd.batteryLow"), QJsonValue("system:Glass"));
+    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(player.played[0].source, SystemSounds::resourcePath("Glass"));
+
+    standard.setValue("sounds", true);
+    row->playButton()->click();
+    EXPECT_EQ(player.played.size(), 2u);
+
+    choose(row->picker(), "None");
+    EXPECT_EQ(value("snd.batteryLow"), QJsonValue("none"));
+    EXPECT_EQ(player.played.size(), 2u) << "None plays nothing";
+    EXPECT_FALSE(row->playButton()->isEnabled());
+}
+
+TEST_F(SettingsPage, AddingAFileCopiesPicksAndPlaysIt)
+{
+    open();
+    SoundRow* row = soundRow(PetEvent::batteryLow);
+    for (const SoundChoice& c : row->choices())
+        EXPECT_FALSE(c.value.startsWith("file:")) << "no files yet";
+
+    chosenFile = writeSound("meow.m4a", 2000);
+    row->addButton()->click();
+    EXPECT_EQ(chooserMessages.value(0), QString::fromUtf8("Pick a sound for “Battery low”"));
+    EXPECT_TRUE(QFile::exists(soundFolder() + "/meow.m4a"));
+    EXPECT_EQ(value("snd.batteryLow"), QJsonValue("file:meow.m4a"));
+    EXPECT_EQ(row->picker()->currentTitle(), "meow");
+    EXPECT_TRUE(row->choices()[row->choices().size() - 2].divider);
+    ASSERT_EQ(player.played.size(), 1u);
+    EXPECT_EQ(player.played[0].source, soundFolder() + "/meow.m4a");
+
+    // The same file again: replaced in the folder, listed once, nothing
+    // stored or played.
+    int writes = 0;
+    QObject::connect(&standard, &KeyValueStore::changed, [&] { ++writes; });
+    chosenFile = writeSound("meow.m4a", 3000);
+    row->addButton()->click();
+    EXPECT_EQ(QFileInfo(soundFolder() + "/meow.m4a").size(), 3000);
+    EXPECT_EQ(row->choices().back().title, "meow");
+    EXPECT_EQ(std::count_if(row->choices().begin(), row->choices().end(),
+                            [](const SoundChoice& c) { return c.title == "meow"; }),
+              1);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(player.played.size(), 1u);
+
+    // Too large: the error, and the selection stays.
+    chosenFile = writeSound("roar.wav", 3000001);
+    row->addButton()->click();
+    EXPECT_EQ(page->soundLine()->text(), "Sound files can be up to 3 MB.");
+    EXPECT_EQ(row->value(), "file:meow.m4a");
+    EXPECT_FALSE(QFile::exists(soundFolder() + "/roar.wav"));
+
+    // Cancelled: nothing at all.
+    chosenFile.clear();
+    row->addButton()->click();
+    EXPECT_EQ(row->value(), "file:meow.m4a");
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(SettingsPage, AStoredFileThatIsGoneStaysAndShowsAsMissing)
+{
+    standard.setValue("snd.hi", "file:gone.mp3");
+    open();
+    SoundRow* row = soundRow(PetEvent::hi);
+    EXPECT_EQ(row->picker()->currentTitle(), "gone (missing)");
+    EXPECT_FALSE(row->playButton()->isEnabled());
+    EXPECT_EQ(value("snd.hi"), QJsonValue("file:gone.mp3")) << "never rewritten by showing it";
+    choose(row->picker(), "gone (missing)");
+    EXPECT_EQ(value("snd.hi"), QJsonValue("file:gone.mp3"));
+    EXPECT_TRUE(player.played.empty());
+    choose(row->picker(), "Ping");
+    EXPECT_EQ(value("snd.hi"), QJsonValue("system:Ping"));
+    for (const SoundChoice& c : row->choices())
+        EXPECT_FALSE(c.missing) << "gone once something else is picked";
+}
+
+} // namespace
+} // namespace zumbly::testing
