@@ -1,9 +1,11 @@
+#include "platform/KeyValueStore.h"
 #include "platform/LoginItem.h"
 
 #include "support/DiskFull.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,23 @@ TEST(LoginItem, EnableWritesEntryAndDisableRemovesIt)
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
     LoginItem::setEnabled(false, QString()); // already off: no error
+}
+
+// Session settings list the entry with the app's icon and comment; the
+// desktop's own checker accepts it, awkward path and all.
+TEST(LoginItem, EntryCarriesIconAndCommentAndValidates)
+{
+    LoginItem::setEnabled(true, QStringLiteral("/home/a b/Zumbly.app/bin/zumbly"));
+    EXPECT_TRUE(entry().contains("\nIcon=" + zumbly::KeyValueStore::appIdentifier().toUtf8() + "\n"))
+        << entry().constData();
+    EXPECT_TRUE(entry().contains("\nComment=Pixel-art pets that live on your desktop\n")) << entry().constData();
+    if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+        GTEST_SKIP() << "needs desktop-file-validate (scripts/setup installs it)";
+    QProcess validate;
+    validate.start("desktop-file-validate", {LoginItem::entryPath()});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().constData();
+    EXPECT_TRUE(validate.readAllStandardOutput().isEmpty());
 }
 
 // Re-enabling on a full disk must fail loudly and keep the entry that works.
