@@ -1,3 +1,4 @@
+#include "platform/DesktopEntry.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LoginItem.h"
 
@@ -39,7 +40,12 @@ TEST(LoginItem, EntryCarriesIconAndCommentAndValidates)
     LoginItem::setEnabled(true, QStringLiteral("/home/a b/Zumbly.app/bin/zumbly"));
     EXPECT_TRUE(entry().contains("\nIcon=" + zumbly::KeyValueStore::appIdentifier().toUtf8() + "\n"))
         << entry().constData();
-    EXPECT_TRUE(entry().contains("\nComment=Pixel-art pets that live on your desktop\n")) << entry().constData();
+    // The launcher entry's comment, as installs carry it.
+    QFile launcher(QStringLiteral(ZUMBLY_SOURCE_DIR "/data/desktop-entry.in"));
+    ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
+    const auto comment = zumbly::DesktopEntry::value(QString::fromUtf8(launcher.readAll()), "Comment");
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(zumbly::DesktopEntry::value(QString::fromUtf8(entry()), "Comment"), comment) << entry().constData();
     if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
         GTEST_SKIP() << "needs desktop-file-validate (scripts/setup installs it)";
     QProcess validate;

@@ -51,6 +51,17 @@ QString launcherProgram()
     return exec ? zumbly::DesktopEntry::execProgram(*exec).value_or(QString()) : QString();
 }
 
+// The app as a user starts it, but never on the session bus of the desktop
+// the tests run from: its tray icon must not reach that desktop's panel.
+void launch(ChildProcess& app, const QString& program, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(program, args);
+}
+
 bool setInfo(const QString& bundle, const QString& key, const QString& value)
 {
     QFile file(bundle + "/Info.json");
@@ -73,8 +84,7 @@ TEST(BundleOnDesktop, ListsItselfInTheLauncherAndItsWindowsCarryTheIcon)
     ASSERT_TRUE(setInfo(bundle, "QuorixUpdateFeedURL", "http://127.0.0.1:9/feed.json"));
 
     ChildProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(bundle + "/bin/zumbly", {});
+    launch(app, bundle + "/bin/zumbly", {});
     ASSERT_TRUE(waitFor([] { return !windowNamed("Zumbly").isEmpty(); })) << "no main window";
     const QList<int> sizes = {16, 24, 32, 48, 64, 128};
     const QString mainWindow = windowNamed("Zumbly");
@@ -99,8 +109,7 @@ TEST(BundleOnDesktop, ListsItselfInTheLauncherAndItsWindowsCarryTheIcon)
     ASSERT_TRUE(QDir().mkpath(testRoot() + "/Moved"));
     ASSERT_TRUE(QDir().rename(bundle, moved));
     ChildProcess again;
-    again.setProcessChannelMode(QProcess::ForwardedChannels);
-    again.start(moved + "/bin/zumbly", {"--autostart"});
+    launch(again, moved + "/bin/zumbly", {"--autostart"});
     EXPECT_TRUE(waitFor([&] { return launcherProgram() == moved + "/bin/zumbly"; })) << launcherProgram().toStdString();
 }
 
