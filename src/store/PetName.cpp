@@ -42,14 +42,6 @@ QString elided(const QString& name, int maxCharacters)
 
 QString forMenu(const QString& name) { return isolated(elided(name, kMenuCharacters)); }
 
-QString trimmed(const QString& name)
-{
-    qsizetype b = 0, e = name.size();
-    while (b < e && (name[b] == u' ' || name[b] == u'\t'))
-        ++b;
-    while (e > b && (name[e - 1] == u' ' || name[e - 1] == u'\t'))
-        --e;
-    return name.mid(b, e - b);
-}
+QString trimmed(const QString& name) { return UserText::trimBlanks(name); }
 
 } // namespace zumbly::PetName

@@ -21,8 +21,8 @@ inline constexpr int kMenuCharacters = 40;
 // The name as a menu item shows it: elided, then isolated.
 QString forMenu(const QString& name);
 
-// The name as typed, without spaces and tabs at either end (line breaks
-// stay), as it is stored.
+// The name as typed, without blanks at either end (tabs and spaces of any
+// kind, as the my-pets search trims; line breaks stay), as it is stored.
 QString trimmed(const QString& name);
 
 } // namespace zumbly::PetName
