@@ -13,13 +13,22 @@ bool opensIsolate(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x20
 
 } // namespace
 
+QString printable(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return out;
+}
+
 QString isolated(const QString& name)
 {
     QString out;
     out.reserve(name.size() + 2);
     out += QChar(kFirstStrongIsolate);
     int open = 0;
-    for (const QChar c : name) {
+    for (const QChar c : printable(name)) {
         if (opensIsolate(c)) {
             ++open;
         } else if (c == QChar(kPopIsolate)) {

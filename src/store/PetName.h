@@ -5,10 +5,15 @@
 
 namespace zumbly::PetName {
 
-// The name as an isolated run of bidirectional text (first-strong isolate
-// ... pop isolate), so its direction marks cannot reorder the text around it.
-// Isolates the name opens are closed and ones it closes without opening are
-// dropped, so the name cannot end the run early or leave it open.
+// The name with each control character (a tab, a line break) as a space: a
+// tab would open a menu's shortcut column or jump to a tab stop.
+QString printable(const QString& name);
+
+// The name as shown: printable, and an isolated run of bidirectional text
+// (first-strong isolate ... pop isolate), so its direction marks cannot
+// reorder the text around it. Isolates the name opens are closed and ones it
+// closes without opening are dropped, so the name cannot end the run early or
+// leave it open.
 QString isolated(const QString& name);
 
 // At most `maxCharacters` user-perceived characters: a longer name keeps its
