@@ -507,7 +507,8 @@ void CreatePetView::refresh()
         nameField_->setText(state_.name());
     hint_->setText(QStringLiteral("\u00B7 ") + state_.detail().hint());
     picker_->setCurrent(state_.detail());
-    photoCheck_->setVisible(!state_.photo().isNull());
+    // The photo in hand is not the one coming in: no thumbnail until it is.
+    photoCheck_->setVisible(!state_.photo().isNull() && !state_.reading());
     thumbnail_->setPhoto(state_.photo());
 
     status_->setText(state_.status());

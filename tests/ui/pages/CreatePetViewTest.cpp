@@ -69,7 +69,7 @@ struct CreatePetViewTest : UiFixture {
 TEST_F(CreatePetViewTest, EachStageOfThePage)
 {
     using Zone = CreatePetView::ZoneContent;
-    enum class Stage { empty, converting, sprite, failed, failedThenRetrying };
+    enum class Stage { empty, converting, sprite, failed, failedThenRetrying, failedThenReadingAnother };
     struct Case {
         Stage stage;
         const char* name;
@@ -84,11 +84,15 @@ TEST_F(CreatePetViewTest, EachStageOfThePage)
         {Stage::sprite, "  ", Zone::preview, true, false, false},
         {Stage::failed, "Rex", Zone::invitation, true, true, false},
         {Stage::failedThenRetrying, "Rex", Zone::spinner, true, false, false},
+        // The earlier photo's error and thumbnail go while the next is read.
+        {Stage::failedThenReadingAnother, "Rex", Zone::spinner, false, false, false},
     };
+    const QString another = testRoot() + "/another.png";
+    ASSERT_TRUE(photo().save(another));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.stage)) + " " + c.name);
         held = {};
-        held.fail = c.stage == Stage::failed || c.stage == Stage::failedThenRetrying;
+        held.fail = c.stage >= Stage::failed;
         page = std::make_unique<CreatePetView>(*model, held.work());
         page->show();
         page->nameField()->lineEdit()->setText(c.name); // as typed
@@ -99,6 +103,8 @@ TEST_F(CreatePetViewTest, EachStageOfThePage)
             held.finishAll();
         if (c.stage == Stage::failedThenRetrying)
             page->state().setDetail(PixelDetail::chunky);
+        if (c.stage == Stage::failedThenReadingAnother)
+            page->state().takePhotoFile(another);
         EXPECT_EQ(page->zoneContent(), c.zone);
         EXPECT_EQ(page->photoCheck()->isVisible(), c.photoCheck);
         EXPECT_EQ(page->statusLabel()->text(), page->state().status());
