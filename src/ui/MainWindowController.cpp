@@ -3,10 +3,12 @@
 #include "app/AppModel.h"
 #include "platform/KeyValueStore.h"
 #include "ui/look/Look.h"
+#include "ui/pages/CreatePetView.h"
 #include "ui/RootView.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QScreen>
 
 namespace zumbly {
@@ -55,6 +57,29 @@ void MainWindowController::build()
         frame.moveCenter(screen->availableGeometry().center());
         window_->move(frame.topLeft());
     }
+}
+
+void MainWindowController::edit(MenuAction command)
+{
+    if (!window_)
+        return;
+    if (command == MenuAction::Paste) {
+        if (auto* create = qobject_cast<CreatePetView*>(root()->page()); create && create->pastePhoto())
+            return;
+    }
+    const char* slot = command == MenuAction::Undo  ? "undo()"
+        : command == MenuAction::Redo               ? "redo()"
+        : command == MenuAction::Cut                ? "cut()"
+        : command == MenuAction::Copy               ? "copy()"
+        : command == MenuAction::Paste              ? "paste()"
+        : command == MenuAction::SelectAll          ? "selectAll()"
+                                                    : nullptr;
+    QWidget* focus = window_->focusWidget();
+    if (!slot || !focus)
+        return;
+    const int index = focus->metaObject()->indexOfMethod(slot);
+    if (index >= 0)
+        focus->metaObject()->method(index).invoke(focus);
 }
 
 void MainWindowController::show(std::optional<Route> route)

@@ -210,6 +210,7 @@ namespace {
 constexpr int kSegmentPadX = 14;
 constexpr int kSegmentPadY = 7;
 constexpr int kRule = 2;
+constexpr int kBorder = 2;
 
 QFont segmentFont() { return Look::font(12, QFont::Bold); }
 } // namespace
@@ -218,6 +219,7 @@ DetailPicker::DetailPicker(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void DetailPicker::setCurrent(PixelDetail detail)
@@ -265,7 +267,13 @@ void DetailPicker::paintEvent(QPaintEvent*)
             p.fillRect(QRect(r.right() + 1, 0, kRule, r.height()), Theme::ink());
     }
     p.restore();
-    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), 2);
+    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
+}
+
+void DetailPicker::pick(PixelDetail detail)
+{
+    if (onPick)
+        onPick(detail);
 }
 
 void DetailPicker::mouseReleaseEvent(QMouseEvent* event)
@@ -273,11 +281,24 @@ void DetailPicker::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     for (const PixelDetail d : PixelDetail::allCases()) {
-        if (segmentRect(d).contains(event->position().toPoint())) {
-            if (onPick)
-                onPick(d);
-            return;
-        }
+        if (segmentRect(d).contains(event->position().toPoint()))
+            return pick(d);
+    }
+}
+
+void DetailPicker::keyPressEvent(QKeyEvent* event)
+{
+    constexpr auto all = PixelDetail::allCases();
+    const auto at = std::find(all.begin(), all.end(), current_) - all.begin();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return pick(all[std::max<std::ptrdiff_t>(at - 1, 0)]);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return pick(all[std::min<std::ptrdiff_t>(at + 1, all.size() - 1)]);
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 
@@ -327,11 +348,7 @@ CreatePetView::CreatePetView(AppModel& model, CreatePetState::Work work, QWidget
     column->addWidget(card);
     column->addStretch(1);
 
-    // The paste command (the name field takes it first for text, see
-    // eventFilter). The page lives only while shown, so the whole window.
-    auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
-    pasteKey->setContext(Qt::WindowShortcut);
-    connect(pasteKey, &QShortcut::activated, this, [this] { state_.load(QGuiApplication::clipboard()->mimeData()); });
+    // Ctrl+V is the main menu's Paste, which the window hands to pastePhoto.
     auto* createKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     createKey->setContext(Qt::WindowShortcut);
     connect(createKey, &QShortcut::activated, this, [this] {
@@ -474,7 +491,8 @@ QWidget* CreatePetView::makeActionRow()
 bool CreatePetView::eventFilter(QObject* watched, QEvent* event)
 {
     // Ctrl+V in the name field pastes text, but a photo on the clipboard is
-    // never a name: then the page's paste command takes it.
+    // never a name: then the key goes on to the menu's Paste, and so to
+    // pastePhoto.
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)
         && CreatePetState::canLoad(QGuiApplication::clipboard()->mimeData())) {
         event->ignore();
@@ -538,6 +556,15 @@ void CreatePetView::pickPhoto()
             state_.takePhotoFile(path);
     });
     dialog_->open();
+}
+
+bool CreatePetView::pastePhoto()
+{
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (!CreatePetState::canLoad(clipboard))
+        return false;
+    state_.load(clipboard);
+    return true;
 }
 
 void CreatePetView::pasteFromClipboard() { state_.pasteFromClipboard(QGuiApplication::clipboard()->mimeData()); }
