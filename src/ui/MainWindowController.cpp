@@ -7,9 +7,12 @@
 #include "ui/RootView.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace zumbly {
 
@@ -31,6 +34,12 @@ MainWindowController::~MainWindowController()
 void MainWindowController::setMainMenu(QMenuBar* menu)
 {
     menu_ = menu;
+    if (menu_) {
+        const QFont font = Look::font(13);
+        menu_->setFont(font);
+        for (QMenu* m : menu_->findChildren<QMenu*>())
+            m->setFont(font); // a menu is a window of its own: it does not take the bar's font
+    }
     if (window_)
         window_->setMenuBar(menu_);
 }
@@ -45,15 +54,21 @@ void MainWindowController::build()
     window_ = new QMainWindow;
     window_->setWindowTitle(QStringLiteral("Zumbly"));
     window_->setPalette(Look::palette());
-    window_->setMinimumSize(kMinWidth, kMinHeight);
-    window_->resize(kWidth, kHeight);
-    window_->setCentralWidget(new RootView(model_, store_));
+    // The sizes are the content's; the menu bar adds its own height (and so
+    // the window's minimum comes from its layout).
+    auto* root = new RootView(model_, store_);
+    root->setMinimumSize(kMinWidth, kMinHeight);
+    window_->setCentralWidget(root);
     if (menu_)
         window_->setMenuBar(menu_);
+    int menuHeight = 0;
+    if (menu_)
+        menuHeight = std::max(menu_->heightForWidth(kWidth), menu_->sizeHint().height());
+    window_->resize(kWidth, kHeight + menuHeight);
     // Centred on the primary screen the first time; afterwards it stays
     // where the user leaves it.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), QSize(kWidth, kHeight));
+        QRect frame(QPoint(), window_->size());
         frame.moveCenter(screen->availableGeometry().center());
         window_->move(frame.topLeft());
     }
