@@ -5,6 +5,7 @@
 #include "ui/look/ChunkyCard.h"
 #include "ui/look/ChunkyField.h"
 #include "ui/look/Look.h"
+#include "ui/look/OpenPanel.h"
 #include "ui/look/PageHeader.h"
 #include "ui/look/SectionLabel.h"
 #include "ui/look/Shape.h"
@@ -542,10 +543,9 @@ void CreatePetView::pickPhoto()
         return dialog_->raise();
     dialog_ = new QFileDialog(this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    OpenPanel::setMessage(*dialog_, QStringLiteral("Pick a clear photo of your pet (or you!)"));
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setFileMode(QFileDialog::ExistingFile);
-    dialog_->setWindowTitle(QStringLiteral("Pick a clear photo of your pet (or you!)"));
     dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("Use Photo"));
     dialog_->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.tif *.tiff *.bmp *.gif "
                                           "*.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP *.TIF *.TIFF *.BMP *.GIF)"));

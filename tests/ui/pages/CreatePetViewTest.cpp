@@ -174,6 +174,19 @@ TEST_F(CreatePetViewTest, PickerSetsTheDetailAndRebuilds)
     EXPECT_EQ(page->state().sprite()->width(), 24);
 }
 
+TEST_F(CreatePetViewTest, TheOpenPanelShowsItsMessage)
+{
+    page->uploadButton()->click();
+    QFileDialog* dialog = page->fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const QString message = "Pick a clear photo of your pet (or you!)";
+    EXPECT_EQ(dialog->windowTitle(), message);
+    EXPECT_TRUE(showsMessage(dialog, message));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Use Photo");
+    dialog->reject();
+}
+
 // "Create pet" stores the pet and shows the pet list; the page starts over
 // when it is shown again.
 TEST_F(CreatePetViewTest, CreateButton)
