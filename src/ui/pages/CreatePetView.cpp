@@ -211,7 +211,7 @@ namespace {
 constexpr int kSegmentPadX = 14;
 constexpr int kSegmentPadY = 7;
 constexpr int kRule = 2;
-constexpr int kBorder = 2;
+constexpr qreal kBorder = 2;
 
 QFont segmentFont() { return Look::font(12, QFont::Bold); }
 } // namespace
@@ -268,7 +268,10 @@ void DetailPicker::paintEvent(QPaintEvent*)
             p.fillRect(QRect(r.right() + 1, 0, kRule, r.height()), Theme::ink());
     }
     p.restore();
-    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), hasFocus() ? kBorder + 1 : kBorder);
+    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), kBorder);
+    // The ring marks the size the arrow keys move from.
+    if (hasFocus())
+        Look::paintFocusRing(p, segmentRect(current_), kPickerRadius);
 }
 
 void DetailPicker::pick(PixelDetail detail)

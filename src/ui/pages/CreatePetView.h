@@ -51,8 +51,8 @@ private:
 };
 
 // The three pixel sizes side by side; the current one on the accent. In the
-// Tab chain (a thicker outline while focused); the arrow keys pick the size
-// before or after.
+// Tab chain (the focus ring on the current size); the arrow keys pick the
+// size before or after.
 class DetailPicker final : public QWidget {
     Q_OBJECT
 public:
