@@ -13,8 +13,19 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace zumbly {
+
+namespace {
+
+// The slots a text field carries out the Edit commands with.
+constexpr std::pair<MenuAction, const char*> kEditSlots[] = {
+    {MenuAction::Undo, "undo()"}, {MenuAction::Redo, "redo()"},   {MenuAction::Cut, "cut()"},
+    {MenuAction::Copy, "copy()"}, {MenuAction::Paste, "paste()"}, {MenuAction::SelectAll, "selectAll()"},
+};
+
+} // namespace
 
 MainWindowController::MainWindowController(AppModel* model, KeyValueStore* store)
     : model_(model ? *model : AppModel::shared()), store_(store ? *store : KeyValueStore::standard())
@@ -82,19 +93,14 @@ void MainWindowController::edit(MenuAction command)
         if (auto* create = qobject_cast<CreatePetView*>(root()->page()); create && create->pastePhoto())
             return;
     }
-    const char* slot = command == MenuAction::Undo  ? "undo()"
-        : command == MenuAction::Redo               ? "redo()"
-        : command == MenuAction::Cut                ? "cut()"
-        : command == MenuAction::Copy               ? "copy()"
-        : command == MenuAction::Paste              ? "paste()"
-        : command == MenuAction::SelectAll          ? "selectAll()"
-                                                    : nullptr;
     QWidget* focus = window_->focusWidget();
-    if (!slot || !focus)
+    if (!focus)
         return;
-    const int index = focus->metaObject()->indexOfMethod(slot);
-    if (index >= 0)
-        focus->metaObject()->method(index).invoke(focus);
+    for (const auto& [action, slot] : kEditSlots) {
+        const int index = focus->metaObject()->indexOfMethod(slot);
+        if (action == command && index >= 0)
+            focus->metaObject()->method(index).invoke(focus);
+    }
 }
 
 void MainWindowController::show(std::optional<Route> route)

@@ -211,7 +211,6 @@ namespace {
 constexpr int kSegmentPadX = 14;
 constexpr int kSegmentPadY = 7;
 constexpr int kRule = 2;
-constexpr qreal kBorder = 2;
 
 QFont segmentFont() { return Look::font(12, QFont::Bold); }
 } // namespace
@@ -268,7 +267,7 @@ void DetailPicker::paintEvent(QPaintEvent*)
             p.fillRect(QRect(r.right() + 1, 0, kRule, r.height()), Theme::ink());
     }
     p.restore();
-    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), kBorder);
+    Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), 2);
     // The ring marks the size the arrow keys move from.
     if (hasFocus())
         Look::paintFocusRing(p, segmentRect(current_), kPickerRadius);
