@@ -317,6 +317,15 @@ TEST_F(MyPets, LongNamesAreIsolatedAndElidedWithoutWideningTheCard)
     EXPECT_LE(c->sizeHint().width(), width);
 }
 
+// A tab in a name would push the rest of it to a tab stop.
+TEST_F(MyPets, ControlCharactersInANameShowAsSpaces)
+{
+    model->rename(biscuit, QStringLiteral("Bis\tcuit\n"));
+    open();
+    settle();
+    EXPECT_EQ(card(biscuit)->shownName(), QChar(0x2068) + QStringLiteral("Bis cuit ") + QChar(0x2069));
+}
+
 TEST_F(MyPets, TabReachesEveryControl)
 {
     open();

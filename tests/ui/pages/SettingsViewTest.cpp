@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace zumbly::testing {
 namespace {
@@ -495,6 +496,23 @@ TEST_F(SettingsPage, AStoredFileThatIsGoneStaysAndShowsAsMissing)
     EXPECT_EQ(value("snd.hi"), QJsonValue("system:Ping"));
     for (const SoundChoice& c : row->choices())
         EXPECT_FALSE(c.missing) << "gone once something else is picked";
+}
+
+// "Add file" opens the open panel, which says what to pick in the dialog
+// itself, not only in its title.
+TEST_F(SettingsPage, TheSoundPanelShowsItsMessage)
+{
+    SoundRow::setFileChooser(nullptr); // the real dialog
+    open();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = showsMessage(dialog, QString::fromUtf8("Pick a sound for “Battery low”"));
+        dialog->reject();
+    });
+    soundRow(PetEvent::batteryLow)->addButton()->click();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
