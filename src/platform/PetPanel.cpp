@@ -1,5 +1,6 @@
 #include "platform/PetPanel.h"
 
+#include "platform/CompositorWatch.h"
 #include "platform/FloatingLayer.h"
 #include "platform/Screens.h"
 #include "platform/X11Display.h"
@@ -240,6 +241,8 @@ PetPanel::PetPanel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     shapeFallback_ = x11Display() && !compositorActive();
+    if (CompositorWatch* watch = CompositorWatch::shared())
+        connect(watch, &CompositorWatch::activeChanged, this, [this](bool active) { setShapeFallback(!active); });
     setContentSize(QSize(200, 200));
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
@@ -338,6 +341,16 @@ void PetPanel::applyInputShape()
     else
         XShapeCombineMask(dpy, win, ShapeInput, 0, 0, None, ShapeSet);
     XFlush(dpy);
+}
+
+void PetPanel::setShapeFallback(bool on)
+{
+    if (on == shapeFallback_)
+        return;
+    shapeFallback_ = on;
+    if (!on)
+        clearMask();
+    emit shapeFallbackChanged(on);
 }
 
 void PetPanel::setContentSize(QSize size)
@@ -450,12 +463,8 @@ void PetPanel::setShapeFromAlpha(const QImage& picture)
 
 bool PetPanel::compositorActive()
 {
-    Display* dpy = x11Display();
-    if (!dpy)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
-    const Atom atom = XInternAtom(dpy, name.constData(), False);
-    return XGetSelectionOwner(dpy, atom) != None;
+    const CompositorWatch* watch = CompositorWatch::shared();
+    return watch && watch->active();
 }
 
 } // namespace zumbly
