@@ -77,6 +77,7 @@ protected:
 
 private:
     void applyInputShape();
+    void markWindowType();
     bool canPresentDirectly();
     // Places the content's top-left corner (Qt's global points); a window
     // move it needs waits for the next frame when `withNextFrame`.
