@@ -50,7 +50,7 @@ struct Shell : UiFixture {
 TEST_F(Shell, TheWindowIsBuiltAtTheFirstShowAndReused)
 {
     auto* bar = new QMenuBar;
-    Menus::fill(bar, Menus::mainMenu(), [](const MenuItem&) {});
+    Menus::fill(bar, Menus::mainMenu(true), [](const MenuItem&) {});
     controller->setMainMenu(bar);
     EXPECT_EQ(controller->window(), nullptr);
     controller->show(std::nullopt);
