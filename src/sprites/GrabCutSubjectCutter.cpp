@@ -415,14 +415,14 @@ bool focusCouldReplace(const Judgement& chosen)
 
 } // namespace
 
-std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
+QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
 {
     // The working copy is small: starting OpenCV's worker threads (a dozen)
     // costs more than they save, most of all in a one-shot --photo run.
     static const bool sequential = (cv::setNumThreads(0), true);
     (void)sequential;
     if (photo.isNull() || photo.width() < 4 || photo.height() < 4)
-        return std::nullopt;
+        return {};
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat full = wrap(rgba);
 
@@ -433,11 +433,11 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     cv::cvtColor(full, fullBgr, cv::COLOR_RGBA2BGR);
     cv::resize(fullBgr, bgr, workSize, 0, 0, cv::INTER_AREA);
     if (isFlat(bgr))
-        return std::nullopt;
+        return {};
 
     const int band = std::max(2, int(std::round(kBorderBand * std::max(bgr.cols, bgr.rows))));
     if (bgr.cols <= 6 * band + 2 || bgr.rows <= 6 * band + 2)
-        return std::nullopt;
+        return {};
 
     cv::Mat lab = toLab(bgr);
     cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
@@ -479,11 +479,25 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     // A textured surface (a brick wall, gravel) gives a cut-out whose colours
     // are those of everything around it.
     if (chosen.kept < kMinKept || chosen.kept > kMaxKept || chosen.separation < kMinSeparation)
-        return std::nullopt;
+        return {};
 
     // Back to the photo's size; the soft edge becomes partial alpha.
     cv::Mat alpha;
     cv::resize(subject, alpha, full.size(), 0, 0, cv::INTER_LINEAR);
+    QImage mask(alpha.cols, alpha.rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < alpha.rows; ++y)
+        std::copy_n(alpha.ptr<uchar>(y), alpha.cols, mask.scanLine(y));
+    return mask;
+}
+
+std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
+{
+    const QImage mask = subjectMask(photo);
+    if (mask.isNull())
+        return std::nullopt;
+    const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
+    const cv::Mat alpha(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()),
+                        static_cast<std::size_t>(mask.bytesPerLine()));
     const cv::Rect box = cv::boundingRect(alpha);
     if (box.empty())
         return std::nullopt;

@@ -11,6 +11,10 @@ namespace zumbly {
 class GrabCutSubjectCutter final : public SubjectCutter {
 public:
     std::optional<QImage> cutOut(const QImage& photo) const override;
+    // Where the subject is: a Format_Grayscale8 image of the photo's size,
+    // 255 on the subject, 0 elsewhere, partial on its soft edge; null when
+    // there is no clear subject.
+    QImage subjectMask(const QImage& photo) const;
 };
 
 } // namespace zumbly
