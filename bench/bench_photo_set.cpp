@@ -105,7 +105,7 @@ public:
     std::optional<QImage> cutOut(const QImage& photo) const override
     {
         mask = cutter.subjectMask(photo);
-        return cutter.cutOut(photo);
+        return zumbly::GrabCutSubjectCutter::masked(photo, mask);
     }
     zumbly::GrabCutSubjectCutter cutter;
     mutable QImage mask;
@@ -275,6 +275,7 @@ int main(int argc, char** argv)
         r.image = zumbly::PhotoPetMaker::loadPhoto(photos[i].path);
         const QImage original(photos[i].path);
         r.truth = rasterise(photos[i].traced, r.image.size(), QSizeF(original.size()));
+        r.spriteShape = blankMask(r.image.size());
         benchmark::RegisterBenchmark(("PhotoSet/" + photos[i].name.toStdString()).c_str(), makeSprite, &r)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);

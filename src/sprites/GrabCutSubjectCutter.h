@@ -15,6 +15,9 @@ public:
     // 255 on the subject, 0 elsewhere, partial on its soft edge; null when
     // there is no clear subject.
     QImage subjectMask(const QImage& photo) const;
+    // `photo` with `mask` (as subjectMask gives) as its alpha, cropped to
+    // the subject; nothing for a null or empty mask.
+    static std::optional<QImage> masked(const QImage& photo, const QImage& mask);
 };
 
 } // namespace zumbly
