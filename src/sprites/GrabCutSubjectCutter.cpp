@@ -64,7 +64,13 @@ constexpr float kBackgroundnessWeight = 0.5f;
 constexpr double kProbably = 0.6;
 constexpr double kSurely = 1.6;
 constexpr double kSurelyLevel = 160.0;
-// Margin of that box, as a share of its size.
+// The narrower box: around saliency above this share of the cut, tried when
+// at most kMuchSmaller of the wider one, and taken when its cut-out scores
+// kClearlyBetter.
+constexpr double kClearly = 1.3;
+constexpr double kMuchSmaller = 0.8;
+constexpr double kClearlyBetter = 1.08;
+// Margin of the box, as a share of its size.
 constexpr double kBoxMargin = 0.1;
 // Gap, in working pixels, across which pieces of the subject belong together.
 constexpr int kGroupGap = 7;
@@ -295,17 +301,19 @@ cv::Mat keepSubjects(const cv::Mat& mask, const cv::Mat& salient)
 // salient pixels (widened to the pieces of edge the subject runs off) surely
 // background, inside it probably subject, the most salient pixels surely; the
 // background pieces surely background where they are not salient.
-cv::Mat seedMask(const cv::Mat& salient, const std::vector<Piece>& pieces)
+cv::Mat seedMask(const cv::Mat& salient, const std::vector<Piece>& pieces, double boxLevel, cv::Rect* boxOut = nullptr)
 {
     cv::Mat scaled, standsOut;
     salient.convertTo(scaled, CV_8U, 255.0);
     const double cut = cv::threshold(scaled, standsOut, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::Rect box = cv::boundingRect(scaled > cut * kProbably);
+    cv::Rect box = cv::boundingRect(keepSubjects(scaled > cut * boxLevel, salient));
     const int mx = int(box.width * kBoxMargin) + 1, my = int(box.height * kBoxMargin) + 1;
     box = cv::Rect(box.x - mx, box.y - my, box.width + 2 * mx, box.height + 2 * my) & cv::Rect(0, 0, scaled.cols, scaled.rows);
     for (const Piece& p : pieces)
         if (p.subject())
             box |= p.rect;
+    if (boxOut)
+        *boxOut = box;
     cv::Mat mask(salient.size(), CV_8U, cv::Scalar(cv::GC_BGD));
     mask(box).setTo(cv::GC_PR_FGD);
     mask.setTo(cv::GC_FGD, scaled > std::max(cut * kSurely, kSurelyLevel));
@@ -357,6 +365,24 @@ double separation(const cv::Mat& lab, const cv::Mat& mask)
     for (std::size_t i = 0; i < in.size(); ++i)
         overlap += std::min(in[i] / nIn, out[i] / nOut);
     return 1 - overlap;
+}
+
+// A cut-out is better the more its colours differ from the rest, the more
+// its outline follows the photo's own edges, and the larger it is (a whole
+// object beats its most striking part).
+double outlineScore(const cv::Mat& lab, const cv::Mat& mask)
+{
+    cv::Mat lightness, dx, dy, gradient, outline;
+    cv::extractChannel(lab, lightness, 0);
+    cv::Sobel(lightness, dx, CV_32F, 1, 0);
+    cv::Sobel(lightness, dy, CV_32F, 0, 1);
+    cv::magnitude(dx, dy, gradient);
+    cv::morphologyEx(mask, outline, cv::MORPH_GRADIENT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    const double kept = cv::countNonZero(mask) / double(mask.total());
+    if (kept == 0 || cv::countNonZero(outline) == 0)
+        return 0;
+    const double edge = cv::mean(gradient, outline)[0] / std::max(1e-6, cv::mean(gradient)[0]);
+    return separation(lab, mask) * edge * std::cbrt(kept);
 }
 
 } // namespace
@@ -455,7 +481,17 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
     } else {
         const cv::Mat salient = background.size() == pieces.size() ? first : salience(lab, background, soft);
-        subject = segment(bgr, seedMask(salient, pieces), salient);
+        // The box around all that is fairly salient, and, when it is much
+        // smaller, the one around what is clearly salient: bright lights
+        // around a rocket widen the first to the whole sky.
+        cv::Rect wide, narrow;
+        subject = segment(bgr, seedMask(salient, pieces, kProbably, &wide), salient);
+        const cv::Mat narrowSeeds = seedMask(salient, pieces, kClearly, &narrow);
+        if (narrow.area() < kMuchSmaller * wide.area()) {
+            const cv::Mat other = segment(bgr, narrowSeeds, salient);
+            if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
+                subject = other;
+        }
         const double kept = cv::countNonZero(subject) / double(subject.total());
         if (kept < kMinKept || separation(lab, subject) < kMinSeparation)
             return {};
