@@ -34,13 +34,12 @@ constexpr float kNearCore = 20.0f;
 constexpr float kNearUpper = 25.0f;
 constexpr double kMostOfPiece = 0.5;
 // A piece of border is blurred when its detail is below this share of the
-// salient core's, and busier than the subject above twice the core's.
+// salient core's.
 constexpr double kBlurredPiece = 0.35;
-constexpr double kBusyPiece = 2.0;
-// The subject fills the frame when nothing along the edge is blurred and
-// this share of it is busier than the subject's core: fur, foliage or hair
-// all round a face.
-constexpr double kBusyEdge = 0.75;
+// The subject fills the frame when nothing along the edge is blurred and the
+// edge is typically this many times busier than the subject's core: fur,
+// foliage or hair all round a face.
+constexpr double kBusyEdge = 2.0;
 // The core's colours along most of the edge tell nothing about where the
 // subject runs off it (a table of the saucer's colours), unless at least
 // kSoftEdge of the edge is blurred: a close-up before a soft background.
@@ -202,7 +201,6 @@ struct Piece {
     cv::Rect rect;
     int side = 0; // 0 top, 1 right, 2 bottom, 3 left
     bool soft = false;
-    bool busy = false;
     // Of the salient core's colours.
     bool likeCore = false;
     // In the lower half, of colours the upper part of the border lacks: a
@@ -447,7 +445,8 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     // A flat subject (a painted disc) has no detail at all; blur and busyness
     // are then judged against a little.
     const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
-    int busyPieces = 0, softPieces = 0, likeCorePieces = 0;
+    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
+    int softPieces = 0, likeCorePieces = 0;
     for (Piece& p : pieces) {
         int like = 0, likeUpper = 0, likeSurface = 0;
         for (const cv::Vec3f& c : coloursIn(lab, p.rect)) {
@@ -461,8 +460,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         p.likeCore = like >= most;
         p.lowerOnly = lower && likeUpper < most && likeSurface < most;
         p.soft = pieceDetail < kBlurredPiece * coreDetail;
-        p.busy = pieceDetail >= kBusyPiece * coreDetail;
-        busyPieces += p.busy;
+        pieceDetails.at<float>(int(&p - pieces.data())) = float(pieceDetail);
         softPieces += p.soft;
         likeCorePieces += p.likeCore;
     }
@@ -476,7 +474,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
             background.push_back(p);
 
     cv::Mat subject;
-    if (background.empty() || (softPieces == 0 && busyPieces >= kBusyEdge * n)) {
+    if (background.empty() || (softPieces == 0 && median(pieceDetails) >= kBusyEdge * coreDetail)) {
         // The subject fills the frame: the sprite is the photo as it is.
         subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
     } else {
