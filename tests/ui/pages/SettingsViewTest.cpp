@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace zumbly::testing {
 namespace {
@@ -98,6 +99,16 @@ struct SettingsPage : UiFixture {
                 return;
             }
         FAIL() << "no entry " << title.toStdString();
+    }
+    // Makes the page the active window and gives `w` the focus, as a click
+    // into it would.
+    bool activate(QWidget* w)
+    {
+        page->activateWindow();
+        if (!QTest::qWaitForWindowActive(page.get()))
+            return false;
+        w->setFocus(Qt::MouseFocusReason);
+        return QApplication::focusWidget() == w;
     }
     // Types text into a message row's field as the keyboard would.
     static void type(MessageRow* row, const QString& text) { row->field()->lineEdit()->insert(text); }
@@ -402,6 +413,50 @@ TEST_F(SettingsPage, ResetOnlyForTextOtherThanTheDefault)
     MessageRow* wake = messageRow(PetEvent::wake);
     wake->field()->setText(QString::fromUtf8("You're back!"));
     EXPECT_FALSE(wake->resetButton()->isEnabled());
+}
+
+TEST_F(SettingsPage, TypingInsideAMessageKeepsTheCaretAndTheUndoSteps)
+{
+    standard.setValue("msg.hi", "abcdef");
+    open();
+    QLineEdit* edit = messageRow(PetEvent::hi)->field()->lineEdit();
+    ASSERT_TRUE(activate(edit));
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    };
+    key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_X);
+    key(Qt::Key_Y);
+    EXPECT_EQ(edit->text(), "abcxydef");
+    EXPECT_EQ(value("msg.hi"), QJsonValue("abcxydef"));
+    EXPECT_EQ(edit->cursorPosition(), 5) << "the caret stays where the typing is";
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "abcdef");
+    EXPECT_EQ(value("msg.hi"), QJsonValue("abcdef"));
+}
+
+TEST_F(SettingsPage, AMessageStoredElsewhereIsShownWholeAndCutOnlyWhenTyped)
+{
+    open();
+    MessageRow* row = messageRow(PetEvent::hi);
+    int writes = 0;
+    QObject::connect(&standard, &KeyValueStore::changed, [&] { ++writes; });
+    const QString longText = QString(58, 'w');
+    standard.setValue("msg.hi", longText); // another program's edit
+    EXPECT_EQ(row->text(), longText);
+    EXPECT_EQ(row->counter()->text(), "58/30");
+    EXPECT_EQ(value("msg.hi"), QJsonValue(longText)) << "showing never writes";
+    EXPECT_EQ(writes, 1);
+
+    ASSERT_TRUE(activate(row->field()->lineEdit()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_EQ(row->text(), QString(30, 'w'));
+    EXPECT_EQ(value("msg.hi"), QJsonValue(QString(30, 'w')));
+    EXPECT_EQ(row->counter()->text(), "30/30");
 }
 
 TEST_F(SettingsPage, OnlyTheTwoBatteryRowsExplainThePercentage)
