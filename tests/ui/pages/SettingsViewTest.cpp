@@ -3,6 +3,8 @@
 // the kitten on the desktop.
 #include "ui/UiFixture.h"
 
+#include "support/Waiting.h"
+
 #include "pets/PetController.h"
 #include "platform/LoginItem.h"
 #include "store/Settings.h"
@@ -105,7 +107,7 @@ struct SettingsPage : UiFixture {
     bool activate(QWidget* w)
     {
         page->activateWindow();
-        if (!QTest::qWaitForWindowActive(page.get()))
+        if (!waitFor([this] { return QApplication::activeWindow() == page.get(); }))
             return false;
         w->setFocus(Qt::MouseFocusReason);
         return QApplication::focusWidget() == w;
