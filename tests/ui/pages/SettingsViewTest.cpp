@@ -3,6 +3,8 @@
 // the kitten on the desktop.
 #include "ui/UiFixture.h"
 
+#include "support/Fifo.h"
+#include "support/SoundFiles.h"
 #include "support/Waiting.h"
 
 #include "pets/PetController.h"
@@ -28,6 +30,9 @@
 #include "ui/look/Theme.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -37,6 +42,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace zumbly::testing {
 namespace {
@@ -121,7 +127,7 @@ struct SettingsPage : UiFixture {
         QDir().mkpath(dir);
         QFile f(dir + QLatin1Char('/') + name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
+        f.write(silentWav(bytes));
         return f.fileName();
     }
     // How big the kitten on the desktop is drawn.
@@ -535,6 +541,64 @@ TEST_F(SettingsPage, AddingAFileCopiesPicksAndPlaysIt)
     row->addButton()->click();
     EXPECT_EQ(row->value(), "file:meow.m4a");
     EXPECT_EQ(writes, 0);
+}
+
+TEST_F(SettingsPage, TheOpenDialogOffersSoundsAndAPipeTypedInIsRefused)
+{
+    const QString dir = testRoot() + "/picked";
+    QDir().mkpath(dir);
+    QFile::copy(fixturePath("fixtures/sounds/tone.mp3"), dir + "/tone.mp3");
+    writeSound("LOUD.WAV", 100);
+    writeSound("notes.txt", 100);
+    QFile::copy(fixturePath("fixtures/not-an-image.png"), dir + "/photo.png");
+    ASSERT_TRUE(makeFifo(dir + "/pipe.mp3"));
+    SoundRow::setFileChooser(nullptr); // the real dialog
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+
+    QStringList types, listed;
+    bool answered = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        QFileDialog* dialog = nullptr;
+        if (!waitFor([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                return dialog && QApplication::activeWindow() == dialog;
+            }))
+            return;
+        const auto typeIn = [](const QString& text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; combo && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        typeIn(dir);
+        auto* view = dialog->findChild<QListView*>("listView");
+        const auto names = [view] {
+            QStringList out;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                out << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            out.sort();
+            return out;
+        };
+        waitFor([&] { return names().size() >= 2; });
+        wait(300); // anything else the folder would show
+        listed = names();
+        typeIn("pipe.mp3");
+        answered = true;
+    });
+    const QString before = soundRow(PetEvent::hi)->value();
+    FifoRescue rescue(dir + "/pipe.mp3");
+    click(soundRow(PetEvent::hi)->addButton(), QPoint(5, 5));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(types.size(), 1) << "no other choice than sounds";
+    EXPECT_FALSE(types.value(0).contains("(*)"));
+    EXPECT_EQ(listed, (QStringList{"LOUD.WAV", "tone.mp3"})) << "a pipe is no file to list; it can be typed in";
+    EXPECT_EQ(page->soundLine()->text(),
+              QString::fromUtf8("The file “pipe.mp3” couldn’t be opened because it isn’t a regular file."))
+        << (rescue.fired() ? "the import waited on the pipe" : "");
+    EXPECT_EQ(soundRow(PetEvent::hi)->value(), before);
 }
 
 TEST_F(SettingsPage, AStoredFileThatIsGoneStaysAndShowsAsMissing)
