@@ -1,11 +1,11 @@
 #include "ui/pages/MessageRow.h"
 
-#include "platform/EmojiText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/UserText.h"
 #include "store/Settings.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyField.h"
+#include "ui/look/ColourEmoji.h"
 #include "ui/pages/SettingsRow.h"
 
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* 
     field_ = new ChunkyField(QStringLiteral("Say nothing"), QString(), this);
     field_->setText(text);
     field_->lineEdit()->setAccessibleName(event.title());
-    field_->lineEdit()->setFont(EmojiText::withColourEmoji(field_->lineEdit()->font()));
+    ColourEmoji::follow(field_->lineEdit());
     counter_ = SettingsRow::caption(QString(), this);
     counter_->setAlignment(Qt::AlignCenter);
     counter_->setFixedWidth(38);

@@ -467,6 +467,49 @@ TEST_F(SettingsPage, AMessageStoredElsewhereIsShownWholeAndCutOnlyWhenTyped)
     EXPECT_EQ(row->counter()->text(), "30/30");
 }
 
+// Pixels of a red heart emoji; a heart in the text font is drawn in ink.
+int redPixels(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+        }
+    return n;
+}
+
+TEST_F(SettingsPage, EmojiInTheTextsFollowTheirPresentationSelectors)
+{
+    const QString text = QString::fromUtf8("\u2764\uFE0E");  // ❤︎ asks for text
+    const QString emoji = QString::fromUtf8("\u2764\uFE0F"); // ❤️ asks for an emoji
+    open();
+    QLineEdit* happy = messageRow(PetEvent::happy)->field()->lineEdit();
+    ASSERT_TRUE(happy->text().endsWith(text)) << "the default message";
+    EXPECT_EQ(redPixels(happy), 0);
+    auto* thoughts = control<ChunkyTextEditor>("phrasesText");
+    for (const QString& heart : {text, emoji}) {
+        standard.setValue("phrasesText", "Love " + heart + "\nMore love " + heart);
+        if (heart == text)
+            EXPECT_EQ(redPixels(thoughts), 0);
+        else
+            EXPECT_GT(redPixels(thoughts), 20);
+    }
+
+    // Typing in front of the heart and after it: what is drawn in colour
+    // moves with the text.
+    ASSERT_TRUE(activate(happy));
+    QTest::keyClick(happy, Qt::Key_Home);
+    QTest::keyClicks(happy, "Oh ");
+    EXPECT_EQ(redPixels(happy), 0);
+    QTest::keyClick(happy, Qt::Key_End);
+    QTest::keyClick(happy, Qt::Key_Space);
+    QTest::sendKeyEvent(QTest::Click, happy, Qt::Key_unknown, emoji, Qt::NoModifier); // an emoji key
+    EXPECT_EQ(happy->text(), "Oh Purrr~ " + text + " " + emoji);
+    EXPECT_GT(redPixels(happy), 10);
+}
+
 TEST_F(SettingsPage, OnlyTheTwoBatteryRowsExplainThePercentage)
 {
     open();
