@@ -9,9 +9,10 @@ namespace zumbly::AudioProbe {
 enum class Format { none, wav, aiff, mp3, m4a };
 
 // A RIFF WAVE with a usable format chunk and a data chunk; an AIFF or
-// AIFF-C with its common and sound data chunks; MPEG audio frames, two in a
-// row (after any ID3v2 tags); or an MPEG-4 file (after its file type box)
-// with a sound track. Anything else, truncated headers included, is none.
+// AIFF-C with its common and sound data chunks; MPEG audio frames, three in
+// a row or fewer that end the file (after any ID3v2 tags); or an MPEG-4 file
+// (after its file type box) with a sound track. Anything else, truncated
+// headers included, is none.
 Format detect(QByteArrayView bytes);
 
 } // namespace zumbly::AudioProbe
