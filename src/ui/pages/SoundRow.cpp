@@ -25,9 +25,8 @@ QString chooseWithDialog(QWidget* parent, const QString& message)
     OpenPanel::setMessage(dialog, message);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({QStringLiteral("Audio (*.mp3 *.wav *.m4a *.aiff *.aif *.aifc *.aac *.caf *.flac *.ogg "
-                                          "*.oga *.opus *.MP3 *.WAV *.M4A *.AIFF *.AIF)"),
-                           QStringLiteral("All files (*)")});
+    // The formats an added sound may have; the import checks the contents.
+    dialog.setNameFilter(QStringLiteral("Audio (*.mp3 *.wav *.m4a *.aiff *.aif *.aifc)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
