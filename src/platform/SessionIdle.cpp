@@ -45,6 +45,11 @@ void SessionIdle::ask()
 {
     if (waiting_)
         return;
+    // Without a bus no call would ever finish.
+    if (!bus_.isConnected()) {
+        answered(QDBusMessage());
+        return;
+    }
     const Source& s = kSources[source_];
     const QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(s.service), QLatin1String(s.path),
                                                              QLatin1String(s.interface), QLatin1String(s.method));

@@ -61,10 +61,14 @@ TEST(SessionIdle, FollowsTheServiceOnceASecond)
     EXPECT_TRUE(waitFor([&] { return idle.seconds() == 300.0; }, 10000)) << idle.seconds();
 }
 
-// Nothing answers: idle stays 0 and one line says that pets will not nap.
-TEST(SessionIdle, WithoutAnyServiceSaysOnceThatNappingIsOff)
+// Nothing answers, on a bus without the services or without a bus at all:
+// idle stays 0 and one line says that pets will not nap.
+class SessionIdleMissing : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SessionIdleMissing, SaysOnceThatNappingIsOff)
 {
-    ASSERT_TRUE(zumbly::testing::startSessionBus());
+    const bool bus = GetParam();
+    ASSERT_TRUE(!bus || zumbly::testing::startSessionBus());
     const CapturedStandardError err;
     SessionIdle idle(readerBus());
     ASSERT_TRUE(waitFor([&] { return !err.text().isEmpty(); }, 10000));
@@ -73,5 +77,8 @@ TEST(SessionIdle, WithoutAnyServiceSaysOnceThatNappingIsOff)
                           "extension and no idle time service answers on D-Bus), so napping is off.\n");
     EXPECT_EQ(idle.seconds(), 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Idle, SessionIdleMissing, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "OnABusWithoutThem" : "WithoutABus"; });
 
 } // namespace
