@@ -145,7 +145,8 @@ void TrayIcon::dock()
                                                  SLOT(hostRegistered()));
         delete std::exchange(watcher_, nullptr);
     }
-    delete std::exchange(xembedPoll_, nullptr);
+    if (xembedPoll_) // this may be its timeout
+        std::exchange(xembedPoll_, nullptr)->deleteLater();
 
     tray_ = new QSystemTrayIcon(this);
     tray_->setIcon(pawIcon());
