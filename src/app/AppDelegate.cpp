@@ -88,6 +88,8 @@ void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
 
 void AppDelegate::reopen() { mainWindow_->show(std::nullopt); }
 
+void AppDelegate::quit() { QCoreApplication::quit(); }
+
 void AppDelegate::buildMainMenu()
 {
     auto* bar = new QMenuBar;
@@ -233,7 +235,7 @@ void AppDelegate::perform(const MenuItem& item)
                            QStringLiteral("Zumbly %1").arg(QCoreApplication::applicationVersion()));
         break;
     case MenuAction::Quit:
-        QCoreApplication::quit();
+        quit();
         break;
     case MenuAction::HideApp:
         if (active)

@@ -45,6 +45,8 @@ public:
     // Opening the application again (a second launch): the main window on
     // its current page.
     void reopen();
+    // The application's quit, for the menu and for the session ending.
+    void quit();
 
     // One frame of the main loop.
     void tick();
