@@ -1,6 +1,7 @@
 #include "platform/ImageFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
 
 #include <QBuffer>
@@ -303,7 +304,7 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
 
     // The content decides, never the file's name.
     const QByteArray format = photoFormat(device.peek(12));
-    if (format.isEmpty())
+    if (format.isEmpty() || (data && !ImageCompleteness::isComplete(format, data, size)))
         return {};
     if (format == "jpeg" && data) {
         if (const std::optional<QImage> image = readJpeg(data, size, maxSide))

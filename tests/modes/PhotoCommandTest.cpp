@@ -121,14 +121,16 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    noise.save(&buffer, "png");
-    QFile cut(testRoot() + "/cut.png");
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(png.left(png.size() / 2));
-    cut.close();
+    // A BMP cut off half way: its missing rows would be whatever memory held.
+    for (const char* format : {"png", "bmp"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, format);
+        QFile cut(testRoot() + "/cut." + format);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+    }
 
     // The SVG reader needs an application object for text; this mode has none.
     QFile svg(testRoot() + "/text.svg");
@@ -147,6 +149,7 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
         {fixturePath("fixtures/not-an-image.png"), unreadable},
         {fixturePath("fixtures/truncated.jpg"), unreadable},
         {testRoot() + "/cut.png", unreadable},
+        {testRoot() + "/cut.bmp", unreadable},
         {fixturePath("fixtures/huge-header.png"), unreadable},
         {testRoot() + "/text.svg", unreadable},
         {testRoot() + "/one.png", noSubject},

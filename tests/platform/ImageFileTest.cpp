@@ -378,3 +378,107 @@ TEST(ImageFile, WritePngNeverReplacesWhatIsNotAFile)
     EXPECT_TRUE(QFileInfo(pipe).exists());
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
+
+// A GIF of `image` (at most 256 colours) without compression: every pixel
+// is its own 9-bit code, with a clear code before the table would grow. Qt
+// has no GIF writer.
+QByteArray uncompressedGif(const QImage& image)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QList<QRgb> table = indexed.colorTable();
+    const auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); };
+    QByteArray gif = "GIF89a" + le16(indexed.width()) + le16(indexed.height());
+    gif += char(0xF7); // a global table of 256 colours
+    gif += QByteArray(2, '\0');
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = table.value(i);
+        gif += char(qRed(c));
+        gif += char(qGreen(c));
+        gif += char(qBlue(c));
+    }
+    gif += ',' + le16(0) + le16(0) + le16(indexed.width()) + le16(indexed.height()) + char(0);
+    gif += char(8); // minimum code size
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8)
+            codes += char(bits & 0xff);
+    };
+    int sinceClear = 0;
+    put(256);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (++sinceClear == 250) {
+                put(256);
+                sinceClear = 0;
+            }
+            put(indexed.pixelIndex(x, y));
+        }
+    put(257);
+    if (count > 0)
+        codes += char(bits & 0xff);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size()) + block;
+    }
+    gif += char(0);
+    gif += ';';
+    return gif;
+}
+
+// A BMP of `width` x `height` in 8-bit run-length coding: each row one run
+// of its own palette colour, then the end-of-row mark; the end-of-bitmap
+// mark last. Qt writes only plain BMPs.
+QByteArray runLengthBmp(int width, int height)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        pixels += char(width) + QByteArray(1, char(y)) + QByteArray(2, '\0');
+    pixels += QByteArray("\0\1", 2);
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += char(i) + QByteArray(1, char(255 - i)) + QByteArray(1, char(90)) + QByteArray(1, '\0');
+    const int offset = 14 + 40 + int(palette.size());
+    return "BM" + le(quint32(offset + pixels.size()), 4) + le(0, 4) + le(quint32(offset), 4) + le(40, 4)
+        + le(quint32(width), 4) + le(quint32(height), 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(quint32(pixels.size()), 4)
+        + le(2835, 4) + le(2835, 4) + le(256, 4) + le(0, 4) + palette + pixels;
+}
+
+// A cut-off file is refused in every format, never read as a picture whose
+// missing part is grey, blank or whatever memory held.
+TEST(ImageFile, CutOffFilesAreRefusedInEveryFormat)
+{
+    QImage blocks(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y)
+        for (int x = 0; x < blocks.width(); ++x)
+            blocks.setPixel(x, y, qRgb(x / 30 * 25, y / 20 * 25, (x * 7 + y * 13) % 256));
+    const auto encoded = [&](const char* format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, format).write(blocks)) << format;
+        return buffer.data();
+    };
+    const std::pair<const char*, QByteArray> files[] = {
+        {"BMP", encoded("bmp")},
+        {"run-length BMP", runLengthBmp(64, 40)},
+        {"PNG", encoded("png")},
+        {"GIF", uncompressedGif(blocks)},
+        {"WebP", encoded("webp")},
+        {"TIFF", encoded("tiff")},
+        {"JPEG", encoded("jpeg")},
+    };
+    for (const auto& [what, whole] : files) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(ImageFile::readPhotoData(whole, 1024).isNull());
+        for (const qsizetype cut : {qsizetype(100), whole.size() / 3, whole.size() * 9 / 10, whole.size() - 1})
+            EXPECT_TRUE(ImageFile::readPhotoData(whole.left(cut), 1024).isNull()) << cut << " of " << whole.size();
+    }
+}
