@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
+#include "platform/PngReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -296,6 +297,18 @@ std::optional<QImage> readJpeg(const uchar* data, qint64 size, int maxSide)
     return image;
 }
 
+// A PNG through libpng: 8 bits a channel whatever its depth.
+QImage readPng(const uchar* data, qint64 size, int maxSide)
+{
+    PngReader png(data, size);
+    const QSize stored = png.size();
+    if (!png.valid() || tooLarge(stored.width(), stored.height()))
+        return {};
+    // Smooth scaling works on premultiplied pixels: made so as they are
+    // decoded rather than in a copy of the photo.
+    return png.read(std::max(stored.width(), stored.height()) > maxSide);
+}
+
 // Any format but HEIF, from `device`, whose whole content is `data`.
 QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide)
 {
@@ -310,6 +323,8 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
         if (const std::optional<QImage> image = readJpeg(data, size, maxSide))
             return finish(*image, maxSide);
     }
+    if (format == "png" && data)
+        return finish(readPng(data, size, maxSide), maxSide);
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
