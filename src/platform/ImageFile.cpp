@@ -8,12 +8,14 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <libheif/heif.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -382,17 +384,27 @@ bool encodePng(const QImage& rgba, QByteArray& out)
 
 } // namespace
 
-QImage readPhoto(const QString& path, int maxSide)
+QImage readPhoto(const QString& path, int maxSide) { return readPhotoAt(QFile::encodeName(path), maxSide); }
+
+QImage readPhotoAt(const QByteArray& localPath, int maxSide)
 {
-    if (!QFileInfo(path).isFile())
+    // Opened without blocking, so a pipe cannot hang the read; only a
+    // regular file is read.
+    const int fd = ::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return {};
+    }
     if (const Heif* heif = heifFor(file)) {
         file.close();
-        const QByteArray name = QFile::encodeName(path);
-        return readHeif(*heif, [&](heif_context* ctx) { return heif->heif_context_read_from_file(ctx, name.constData(), nullptr); },
+        return readHeif(*heif, [&](heif_context* ctx) { return heif->heif_context_read_from_file(ctx, localPath.constData(), nullptr); },
                         maxSide);
     }
     const uchar* mapped = file.map(0, file.size());
@@ -420,7 +432,9 @@ QImage readPhotoData(const QByteArray& bytes, int maxSide)
 
 QImage fitPhoto(const QImage& image, int maxSide) { return finish(image, maxSide); }
 
-bool writePng(const QImage& image, const QString& path)
+bool writePng(const QImage& image, const QString& path) { return writePngAt(image, QFile::encodeName(path)); }
+
+bool writePngAt(const QImage& image, const QByteArray& localPath)
 {
     if (image.isNull())
         return false;
@@ -428,7 +442,7 @@ bool writePng(const QImage& image, const QString& path)
     QByteArray bytes;
     if (!encodePng(image.convertToFormat(QImage::Format_RGBA8888), bytes))
         return false;
-    return AtomicFile::write(path, bytes);
+    return AtomicFile::writeAt(localPath, bytes);
 }
 
 } // namespace zumbly::ImageFile

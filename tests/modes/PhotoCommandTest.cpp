@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zumbly::testing::fixturePath;
 using zumbly::testing::testRoot;
@@ -106,6 +107,26 @@ TEST(PhotoCommand, WritesATenTimesSpriteAndSaysSo)
     EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0);
     const QColor centre = png.pixelColor(png.width() / 2, png.height() * 3 / 4);
     EXPECT_GT(centre.red(), centre.blue() + 60);
+}
+
+// Paths are bytes: names that are not valid UTF-8 (a Latin-1 "café") are
+// read, written and printed as they stand.
+TEST(PhotoCommand, PathsAreUsedAndPrintedByteForByte)
+{
+    QDir::setCurrent(testRoot());
+    ASSERT_EQ(::rename(QFile::encodeName(catPhoto()).constData(), "caf\xe9.jpg"), 0);
+    // The shell hands the program the bytes as they are; QProcess would
+    // encode the arguments as UTF-8.
+    const Finished run = runProgram(
+        "/bin/sh", {"-c", R"sh(exec "$0" --photo "$(printf 'caf\351.jpg')" "$(printf 'caf\351.png')")sh", zumblyExe()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.startsWith("sprite ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(" -> caf\xe9.png\n")) << run.out.toStdString();
+    struct stat written {};
+    ASSERT_EQ(::stat("caf\xe9.png", &written), 0);
+    EXPECT_GT(written.st_size, 0);
+    EXPECT_NE(::access("caf\xef\xbf\xbd.png", F_OK), 0) << "written under a changed name";
 }
 
 TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
