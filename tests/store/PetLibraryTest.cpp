@@ -350,26 +350,30 @@ TEST_F(Library, RemoveDeletesTheFolderForGood)
     EXPECT_FALSE(QFileInfo::exists(folder + "/LINKED"));
 }
 
-// Runs `body` in a child process as an ordinary user (nobody) who owns
-// `folder`: for root file modes do not bind, and Qt's removal widens a
-// file's mode only for a user who cannot write it. Whether the child got
-// through `body` (which returns whether it went as expected).
+// Runs `body` in a child process as an ordinary user who owns `folder` (for
+// root, as nobody): for root file modes do not bind, and Qt's removal
+// widens a file's mode only for a user who cannot write it. Whether the
+// child got through `body` (which returns whether it went as expected).
 bool asOrdinaryUser(const QString& folder, const std::function<bool()>& body)
 {
+    const bool root = ::geteuid() == 0;
     constexpr uid_t kNobody = 65534;
     // The way down to the folder must be open to that user.
-    for (QString dir = QFileInfo(folder).path(); dir.startsWith(zumbly::testing::testRoot()); dir = QFileInfo(dir).path()) {
+    for (QString dir = QFileInfo(folder).path(); root && dir.startsWith(zumbly::testing::testRoot());
+         dir = QFileInfo(dir).path()) {
         struct stat st {};
         if (::stat(QFile::encodeName(dir).constData(), &st) == 0)
             ::chmod(QFile::encodeName(dir).constData(), (st.st_mode & 07777) | S_IXOTH);
     }
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    ::lchown(QFile::encodeName(folder).constData(), kNobody, kNobody);
-    while (it.hasNext())
+    if (root)
+        ::lchown(QFile::encodeName(folder).constData(), kNobody, kNobody);
+    while (root && it.hasNext())
         ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool becameUser = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool becameUser
+            = !root || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
         ::_exit(becameUser && body() ? 0 : 1);
     }
     int status = 0;
@@ -429,6 +433,8 @@ TEST_F(Library, AnAddKilledHalfWayLeavesNothingAfterTheNextLoad)
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         PetLibrary lib(folder);
