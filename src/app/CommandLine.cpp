@@ -2,20 +2,20 @@
 
 namespace zumbly {
 
-CommandLine chooseMode(const QStringList& args)
+CommandLine chooseMode(const QByteArrayList& args)
 {
-    if (args.size() >= 3 && args[1] == QLatin1String("--export"))
+    if (args.size() >= 3 && args[1] == "--export")
         return {CommandLine::Mode::exportAssets, args[2], {}};
-    if (args.size() >= 4 && args[1] == QLatin1String("--photo"))
+    if (args.size() >= 4 && args[1] == "--photo")
         return {CommandLine::Mode::photo, args[2], args[3]};
     return {};
 }
 
-QStringList argumentsFrom(int argc, const char* const* argv)
+QByteArrayList argumentsFrom(int argc, const char* const* argv)
 {
-    QStringList args;
+    QByteArrayList args;
     for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+        args.append(QByteArray(argv[i]));
     return args;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Which mode a command line asks for. Pure: main() acts on the answer.
-#include <QString>
-#include <QStringList>
+// Arguments stay the bytes they were given: a path need not be valid in the
+// locale's encoding, and is used and printed as it stands.
+#include <QByteArray>
+#include <QByteArrayList>
 
 namespace zumbly {
 
@@ -10,9 +12,9 @@ struct CommandLine {
 
     Mode mode = Mode::interactive;
     // exportAssets: the folder. photo: the photo.
-    QString input;
+    QByteArray input;
     // photo: the PNG to write.
-    QString output;
+    QByteArray output;
 
     friend bool operator==(const CommandLine&, const CommandLine&) = default;
 };
@@ -20,9 +22,9 @@ struct CommandLine {
 // `args` includes the program path as element 0. Only element 1 can be a
 // switch; arguments past those a switch uses are ignored, and a switch
 // without all of its arguments starts the interactive application.
-CommandLine chooseMode(const QStringList& args);
+CommandLine chooseMode(const QByteArrayList& args);
 
 // The process's arguments as given (element 0 the program path).
-QStringList argumentsFrom(int argc, const char* const* argv);
+QByteArrayList argumentsFrom(int argc, const char* const* argv);
 
 } // namespace zumbly

@@ -9,6 +9,8 @@
 #include "modes/PhotoCommand.h"
 #include "modes/StandardError.h"
 
+#include <QFile>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv)
     const CommandLine command = zumbly::chooseMode(zumbly::argumentsFrom(argc, argv));
     switch (command.mode) {
     case CommandLine::Mode::exportAssets:
-        return zumbly::ExportCommand::run(command.input);
+        return zumbly::ExportCommand::run(QFile::decodeName(command.input));
     case CommandLine::Mode::photo:
         return zumbly::PhotoCommand::run(command.input, command.output);
     case CommandLine::Mode::interactive:

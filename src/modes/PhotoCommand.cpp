@@ -1,6 +1,8 @@
 #include "modes/PhotoCommand.h"
 
 #include "modes/StandardError.h"
+#include "platform/ImageFile.h"
+#include "sprites/FileWriteError.h"
 #include "sprites/PhotoPetMaker.h"
 #include "sprites/PixelImage.h"
 
@@ -43,7 +45,7 @@ void prepareHeap()
 
 } // namespace
 
-int run(const QString& imagePath, const QString& outPath)
+int run(const QByteArray& imagePath, const QByteArray& outPath)
 {
     prepareHeap();
     std::string failure;
@@ -54,9 +56,10 @@ int run(const QString& imagePath, const QString& outPath)
         StandardError::silenceQtLog();
         const StandardError::Silenced quiet;
         try {
-            const QImage photo = PhotoPetMaker::loadPhoto(imagePath);
+            const QImage photo = PhotoPetMaker::loadPhotoAt(imagePath);
             sprite = PhotoPetMaker::make(photo, kClassicSide);
-            PixelImage::writePNG(sprite.scaled(kPngScale).makeQImage(), outPath);
+            if (!ImageFile::writePngAt(sprite.scaled(kPngScale).makeQImage(), outPath))
+                throw FileWriteError();
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -65,7 +68,7 @@ int run(const QString& imagePath, const QString& outPath)
         StandardError::write("photo failed: " + failure + "\n");
         return 1;
     }
-    std::printf("sprite %dx%d -> %s\n", sprite.width(), sprite.height(), outPath.toLocal8Bit().constData());
+    std::printf("sprite %dx%d -> %s\n", sprite.width(), sprite.height(), outPath.constData());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "modes/SelfTest.h"
 
+#include "modes/StandardError.h"
 #include "platform/AtomicFile.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SystemSounds.h"
@@ -18,7 +19,6 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSet>
 #include <QUuid>
 
@@ -278,10 +278,16 @@ int finish(const Report& report, const QString& folder)
 
 void run(const QString& folder)
 {
-    // The decoders' remarks on the sample photo (its colour profile) are not
-    // part of the report.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
-    const int code = finish(runChecks(samplePhotoPath(), QDir::tempPath()), folder);
+    // The run prints only its report: the decoders' remarks on the sample
+    // photo (libpng on its colour profile, through Qt's log at any level or
+    // by itself) are not part of it.
+    StandardError::silenceQtLog();
+    Report report;
+    {
+        const StandardError::Silenced quiet;
+        report = runChecks(samplePhotoPath(), QDir::tempPath());
+    }
+    const int code = finish(report, folder);
     // Straight out, as the check ends: no event loop, no application teardown.
     std::_Exit(code);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Replaces a file in one step: the bytes go to a temporary file that is
-// renamed over the old one only when every byte reached it.
+// Replaces a file in one step: the bytes go to a temporary file beside it
+// that is renamed over the old one only when every byte reached the disk.
 #include <QByteArray>
 #include <QString>
 
@@ -8,7 +8,13 @@ namespace zumbly::AtomicFile {
 
 // False (and the old file untouched) when anything fails, also when the
 // path names something other than a regular file (a device, a pipe);
-// `error` then receives a description of what failed.
+// `error` then receives a description of what failed. A link is followed:
+// the file it leads to is replaced and the link stays. The new file keeps
+// the mode of the one it replaces.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The same for a path given as the file system holds it: bytes, which need
+// not be valid in the locale's encoding (a name that has no QString).
+bool writeAt(const QByteArray& localPath, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace zumbly::AtomicFile

@@ -37,10 +37,16 @@ FileKeyValueStore::FileKeyValueStore(const QString& path, QObject* parent)
     : KeyValueStore(parent), path_(path)
 {
     refresh(OnCorrupt::MoveAside);
-    // A file caught half written by a program that writes in place reads as
-    // corrupt: wait for its next change rather than move it aside.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { refresh(OnCorrupt::Wait); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { refresh(OnCorrupt::Wait); });
+    // The watch is renewed before the file is read: a write after that is
+    // announced, one before it is read now. A file caught half written by a
+    // program that writes in place reads as corrupt: wait for its next
+    // change rather than move it aside.
+    const auto follow = [this] {
+        watch();
+        refresh(OnCorrupt::Wait);
+    };
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, follow);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, follow);
     watch();
 }
 
@@ -60,12 +66,16 @@ FileKeyValueStore::Stamp FileKeyValueStore::stampNow() const
 
 void FileKeyValueStore::watch()
 {
-    // A replaced file (every atomic save, ours or another program's) drops
-    // out of the watch; its folder stays and tells of the replacement.
+    // The folder tells of a file made or replaced (every atomic save, ours or
+    // another program's). The file is watched as the file it was when added:
+    // once replaced it stays on the list by name while its replacement goes
+    // unwatched, so the watch is renewed every time.
     const QString folder = QFileInfo(path_).absolutePath();
     if (QFileInfo(folder).isDir() && !watcher_.directories().contains(folder))
         watcher_.addPath(folder);
-    if (QFileInfo::exists(path_) && !watcher_.files().contains(path_))
+    if (watcher_.files().contains(path_))
+        watcher_.removePath(path_);
+    if (QFileInfo::exists(path_))
         watcher_.addPath(path_);
 }
 

@@ -1,17 +1,21 @@
 #include "platform/ImageFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ImageCompleteness.h"
 #include "platform/JpegReader.h"
+#include "platform/PngReader.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <libheif/heif.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -295,6 +299,18 @@ std::optional<QImage> readJpeg(const uchar* data, qint64 size, int maxSide)
     return image;
 }
 
+// A PNG through libpng: 8 bits a channel whatever its depth.
+QImage readPng(const uchar* data, qint64 size, int maxSide)
+{
+    PngReader png(data, size);
+    const QSize stored = png.size();
+    if (!png.valid() || tooLarge(stored.width(), stored.height()))
+        return {};
+    // Smooth scaling works on premultiplied pixels: made so as they are
+    // decoded rather than in a copy of the photo.
+    return png.read(std::max(stored.width(), stored.height()) > maxSide);
+}
+
 // Any format but HEIF, from `device`, whose whole content is `data`.
 QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide)
 {
@@ -303,12 +319,14 @@ QImage readRaster(QIODevice& device, const uchar* data, qint64 size, int maxSide
 
     // The content decides, never the file's name.
     const QByteArray format = photoFormat(device.peek(12));
-    if (format.isEmpty())
+    if (format.isEmpty() || (data && !ImageCompleteness::isComplete(format, data, size)))
         return {};
     if (format == "jpeg" && data) {
         if (const std::optional<QImage> image = readJpeg(data, size, maxSide))
             return finish(*image, maxSide);
     }
+    if (format == "png" && data)
+        return finish(readPng(data, size, maxSide), maxSide);
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
@@ -366,17 +384,27 @@ bool encodePng(const QImage& rgba, QByteArray& out)
 
 } // namespace
 
-QImage readPhoto(const QString& path, int maxSide)
+QImage readPhoto(const QString& path, int maxSide) { return readPhotoAt(QFile::encodeName(path), maxSide); }
+
+QImage readPhotoAt(const QByteArray& localPath, int maxSide)
 {
-    if (!QFileInfo(path).isFile())
+    // Opened without blocking, so a pipe cannot hang the read; only a
+    // regular file is read.
+    const int fd = ::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return {};
+    }
     if (const Heif* heif = heifFor(file)) {
         file.close();
-        const QByteArray name = QFile::encodeName(path);
-        return readHeif(*heif, [&](heif_context* ctx) { return heif->heif_context_read_from_file(ctx, name.constData(), nullptr); },
+        return readHeif(*heif, [&](heif_context* ctx) { return heif->heif_context_read_from_file(ctx, localPath.constData(), nullptr); },
                         maxSide);
     }
     const uchar* mapped = file.map(0, file.size());
@@ -404,7 +432,9 @@ QImage readPhotoData(const QByteArray& bytes, int maxSide)
 
 QImage fitPhoto(const QImage& image, int maxSide) { return finish(image, maxSide); }
 
-bool writePng(const QImage& image, const QString& path)
+bool writePng(const QImage& image, const QString& path) { return writePngAt(image, QFile::encodeName(path)); }
+
+bool writePngAt(const QImage& image, const QByteArray& localPath)
 {
     if (image.isNull())
         return false;
@@ -412,7 +442,7 @@ bool writePng(const QImage& image, const QString& path)
     QByteArray bytes;
     if (!encodePng(image.convertToFormat(QImage::Format_RGBA8888), bytes))
         return false;
-    return AtomicFile::write(path, bytes);
+    return AtomicFile::writeAt(localPath, bytes);
 }
 
 } // namespace zumbly::ImageFile

@@ -16,6 +16,9 @@ inline constexpr long long kMaxPhotoPixels = 120'000'000;
 // Format_RGBA8888 (straight alpha). A null image when the file is missing,
 // not a readable image, damaged, or too large.
 QImage readPhoto(const QString& path, int maxSide);
+// The same for a path given as the file system holds it: bytes, which need
+// not be valid in the locale's encoding.
+QImage readPhotoAt(const QByteArray& localPath, int maxSide);
 // The same for the bytes of an image file (a pasted or dropped image).
 QImage readPhotoData(const QByteArray& bytes, int maxSide);
 // An image already decoded, brought to the form readPhoto gives.
@@ -24,5 +27,6 @@ QImage fitPhoto(const QImage& image, int maxSide);
 // Writes `image` as a PNG file, atomically: on failure a file already at
 // `path` stays as it was and nothing new is left behind.
 bool writePng(const QImage& image, const QString& path);
+bool writePngAt(const QImage& image, const QByteArray& localPath);
 
 } // namespace zumbly::ImageFile

@@ -60,6 +60,7 @@ std::optional<BatteryReading> PowerSupply::read(const QString& root)
 {
     const QStringList entries = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     QString battery;
+    bool supplyListed = false;
     bool online = false;
     for (const QString& name : entries) {
         const QString dir = root + "/" + name;
@@ -68,6 +69,7 @@ std::optional<BatteryReading> PowerSupply::read(const QString& root)
             if (battery.isEmpty() && readText(dir + "/scope") != QLatin1String("Device"))
                 battery = dir;
         } else if (type == QLatin1String("Mains") || type.startsWith(QLatin1String("USB"))) {
+            supplyListed = true;
             if (readNumber(dir + "/online").value_or(0) == 1)
                 online = true;
         }
@@ -79,10 +81,16 @@ std::optional<BatteryReading> PowerSupply::read(const QString& root)
         return std::nullopt;
     BatteryReading reading;
     reading.level = *level;
-    // "Not charging" is on power with charging held back (charge thresholds).
-    const QString status = readText(battery + "/status");
-    reading.charging = online || status == QLatin1String("Charging") || status == QLatin1String("Full")
-        || status == QLatin1String("Not charging");
+    if (supplyListed) {
+        // The supply decides: a battery reads "Full" or "Not charging" on
+        // battery power too (a full pack just unplugged, a charge threshold).
+        reading.charging = online;
+    } else {
+        // "Not charging" is on power with charging held back (charge thresholds).
+        const QString status = readText(battery + "/status");
+        reading.charging = status == QLatin1String("Charging") || status == QLatin1String("Full")
+            || status == QLatin1String("Not charging");
+    }
     return reading;
 }
 

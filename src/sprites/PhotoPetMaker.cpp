@@ -3,6 +3,8 @@
 #include "platform/ImageFile.h"
 #include "sprites/GrabCutSubjectCutter.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,9 +22,11 @@ const SubjectCutter& builtInCutter()
 
 } // namespace
 
-QImage loadPhoto(const QString& path)
+QImage loadPhoto(const QString& path) { return loadPhotoAt(QFile::encodeName(path)); }
+
+QImage loadPhotoAt(const QByteArray& localPath)
 {
-    QImage photo = ImageFile::readPhoto(path, kPhotoMaxSide);
+    QImage photo = ImageFile::readPhotoAt(localPath, kPhotoMaxSide);
     if (photo.isNull())
         throw PhotoPetError(PhotoPetError::Kind::unreadable);
     return photo;

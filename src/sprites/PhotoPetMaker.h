@@ -21,6 +21,9 @@ inline constexpr int kPhotoMaxSide = 1024;
 // The photo at `path`, upright, at most kPhotoMaxSide pixels on its longer
 // side. Throws PhotoPetError unreadable.
 QImage loadPhoto(const QString& path);
+// The same for a path given as the file system holds it: bytes, which need
+// not be valid in the locale's encoding.
+QImage loadPhotoAt(const QByteArray& localPath);
 
 // The subject of `image` on a transparent background, cropped to it, by the
 // built-in cutter; nothing when there is no clear subject.

@@ -18,6 +18,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace zumbly {
 
@@ -34,6 +36,19 @@ constexpr int kMaxSpriteSide = 256;
 // A record is a few hundred bytes; names are free text, so allow plenty.
 constexpr qint64 kMaxMetaBytes = 1 << 20;
 constexpr qint64 kMaxSpriteBytes = 4 << 20;
+// A pet being written or removed lives under this name until the step is
+// done. Hidden and fixed, so no folder of the user's is taken for one.
+const QString kTemporaryPrefix = QStringLiteral(".zumbly-temporary-");
+
+QString temporaryName() { return kTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Removes `path` and what it holds, a link in its place but never what the
+// link points to. Modes stay as they are: what cannot be removed stays.
+void removeTree(const QString& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path).toStdString()), ignored);
+}
 
 std::optional<PixelImage> readSprite(const QString& path)
 {
@@ -89,6 +104,11 @@ void PetLibrary::load()
     QDirIterator entries(folder_, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QString entry = entries.next();
+        if (entries.fileName().startsWith(kTemporaryPrefix)) {
+            // Left by an add or a remove that was cut short.
+            removeTree(entry);
+            continue;
+        }
         const std::optional<QByteArray> metaBytes = RegularFile::read(entry + QLatin1Char('/') + kMetaFile, kMaxMetaBytes);
         if (!metaBytes)
             continue;
@@ -125,16 +145,21 @@ PetLibrary::Pet PetLibrary::pet(const QString& id) const
 PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
 {
     const PetMeta meta{QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name, PetMeta::now()};
-    if (folder_.isEmpty() || !QDir().mkpath(folder_) || !QDir(folder_).mkdir(meta.id))
+    // Written under a temporary name and renamed into place whole: an add
+    // cut short (a crash, kill -9) leaves only a temporary folder, which the
+    // next load removes.
+    const QString temporary = temporaryName();
+    if (folder_.isEmpty() || !QDir().mkpath(folder_) || !QDir(folder_).mkdir(temporary))
         throw FileWriteError();
-    const QString dir = petFolder(meta.id);
+    const QString dir = folder_ + QLatin1Char('/') + temporary;
     try {
         PixelImage::writePNG(image.makeQImage(), dir + QLatin1Char('/') + kSpriteFile);
-        if (!AtomicFile::write(dir + QLatin1Char('/') + kMetaFile, meta.encode()))
+        if (!AtomicFile::write(dir + QLatin1Char('/') + kMetaFile, meta.encode())
+            || !QDir(folder_).rename(temporary, meta.id))
             throw FileWriteError();
     } catch (...) {
-        // The folder is the one just made for this new id: nothing else is in it.
-        QDir(dir).removeRecursively();
+        // The folder is the one just made for this pet: nothing else is in it.
+        removeTree(dir);
         throw;
     }
     Pet pet = makeStoredPet(meta.id, name, image);
@@ -165,12 +190,16 @@ void PetLibrary::remove(const QString& id)
     if (!p || p->isBuiltin())
         return;
     if (!folder_.isEmpty() && isStorableId(id)) {
-        // A link in place of the folder goes, never what it points to.
+        // A link in place of the folder goes, never what it points to. A
+        // folder is first moved out of the way: in a library that cannot be
+        // changed nothing changes, and a removal cut short leaves a temporary
+        // folder for the next load to remove, never half a pet.
         const QFileInfo info(petFolder(id));
+        const QString temporary = folder_ + QLatin1Char('/') + temporaryName();
         if (info.isSymLink())
             QFile::remove(info.filePath());
-        else
-            QDir(info.filePath()).removeRecursively();
+        else if (QDir().rename(info.filePath(), temporary))
+            removeTree(temporary);
     }
     folders_.remove(id);
     pets_.erase(std::remove_if(pets_.begin(), pets_.end(), [&](const Pet& q) { return q->id() == id; }), pets_.end());

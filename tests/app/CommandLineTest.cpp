@@ -8,7 +8,7 @@ using Mode = CommandLine::Mode;
 TEST(CommandLine, ChooseModeKnowsTheThreeForms)
 {
     struct Case {
-        QStringList args;
+        QByteArrayList args;
         CommandLine expected;
     };
     const Case cases[] = {
@@ -26,6 +26,8 @@ TEST(CommandLine, ChooseModeKnowsTheThreeForms)
         {{"zumbly", "--PHOTO", "a", "b"}, {}},
         {{"zumbly", "--photo=a", "b", "c"}, {}},
         {{"zumbly", "--photo", "dir/my photo.jpg", "../out.png"}, {Mode::photo, "dir/my photo.jpg", "../out.png"}},
+        // Paths are bytes, also where they are not valid UTF-8 (Latin-1 "café").
+        {{"zumbly", "--photo", "caf\xe9.jpg", "caf\xe9.png"}, {Mode::photo, "caf\xe9.jpg", "caf\xe9.png"}},
         {{}, {}},
     };
     for (const Case& c : cases)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zumbly::testing::fixturePath;
 using zumbly::testing::testRoot;
@@ -108,6 +109,26 @@ TEST(PhotoCommand, WritesATenTimesSpriteAndSaysSo)
     EXPECT_GT(centre.red(), centre.blue() + 60);
 }
 
+// Paths are bytes: names that are not valid UTF-8 (a Latin-1 "café") are
+// read, written and printed as they stand.
+TEST(PhotoCommand, PathsAreUsedAndPrintedByteForByte)
+{
+    QDir::setCurrent(testRoot());
+    ASSERT_EQ(::rename(QFile::encodeName(catPhoto()).constData(), "caf\xe9.jpg"), 0);
+    // The shell hands the program the bytes as they are; QProcess would
+    // encode the arguments as UTF-8.
+    const Finished run = runProgram(
+        "/bin/sh", {"-c", R"sh(exec "$0" --photo "$(printf 'caf\351.jpg')" "$(printf 'caf\351.png')")sh", zumblyExe()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.startsWith("sprite ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(" -> caf\xe9.png\n")) << run.out.toStdString();
+    struct stat written {};
+    ASSERT_EQ(::stat("caf\xe9.png", &written), 0);
+    EXPECT_GT(written.st_size, 0);
+    EXPECT_NE(::access("caf\xef\xbf\xbd.png", F_OK), 0) << "written under a changed name";
+}
+
 TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
 {
     QDir().mkpath(testRoot() + "/folder.jpg");
@@ -121,14 +142,16 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    noise.save(&buffer, "png");
-    QFile cut(testRoot() + "/cut.png");
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(png.left(png.size() / 2));
-    cut.close();
+    // A BMP cut off half way: its missing rows would be whatever memory held.
+    for (const char* format : {"png", "bmp"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, format);
+        QFile cut(testRoot() + "/cut." + format);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+    }
 
     // The SVG reader needs an application object for text; this mode has none.
     QFile svg(testRoot() + "/text.svg");
@@ -147,6 +170,7 @@ TEST(PhotoCommand, FailuresSayWhyAndWriteNothing)
         {fixturePath("fixtures/not-an-image.png"), unreadable},
         {fixturePath("fixtures/truncated.jpg"), unreadable},
         {testRoot() + "/cut.png", unreadable},
+        {testRoot() + "/cut.bmp", unreadable},
         {fixturePath("fixtures/huge-header.png"), unreadable},
         {testRoot() + "/text.svg", unreadable},
         {testRoot() + "/one.png", noSubject},

@@ -79,12 +79,13 @@ protected:
         ASSERT_TRUE(QFile::exists(SelfTest::samplePhotoPath())) << "sample photo missing: run scripts/setup";
     }
 
-    // The report must be the printed text (less print's newline), and the
-    // run's own data and settings suite must be gone.
+    // The report must be the printed text (less print's newline) and all
+    // the run prints, and the run's own data and settings suite must be gone.
     void expectRun(const Finished& run, const QString& report, int exitCode)
     {
         EXPECT_EQ(run.exitCode, exitCode) << run.err.toStdString();
         EXPECT_EQ(QString::fromUtf8(run.out).toStdString(), (report + "\n").toStdString());
+        EXPECT_EQ(run.err.toStdString(), "");
         EXPECT_EQ(QString::fromUtf8(readFile(out + "/selftest.txt")).toStdString(), report.toStdString());
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_FALSE(QFile::exists(testRunSuite()));

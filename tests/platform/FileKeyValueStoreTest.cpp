@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using zumbly::FileKeyValueStore;
 
 namespace {
@@ -34,6 +36,15 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Runs the event loop until the store holds `value` under `key`.
+bool reloads(const FileKeyValueStore& store, const QString& key, const QJsonValue& value)
+{
+    const QDeadlineTimer deadline(10'000);
+    while (store.value(key) != value && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return store.value(key) == value;
 }
 
 } // namespace
@@ -193,10 +204,7 @@ TEST(FileKeyValueStore, ChangesMadeByAnotherProgramAreReloadedAndKept)
 
     // Written in place, then replaced atomically, as editors and tools do.
     writeAll(path, "{\"roam\": false, \"volume\": 0.25}");
-    const QDeadlineTimer deadline(10'000);
-    while (store.value("volume") != QJsonValue(0.25) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(store.value("volume"), QJsonValue(0.25));
+    EXPECT_TRUE(reloads(store, "volume", 0.25));
     EXPECT_EQ(changed, QStringList{"volume"});
 
     QSaveFile replaced(path);
@@ -210,4 +218,39 @@ TEST(FileKeyValueStore, ChangesMadeByAnotherProgramAreReloadedAndKept)
     EXPECT_EQ(saved.value("volume"), QJsonValue(0.25));
     EXPECT_EQ(saved.value("bubbles"), QJsonValue(false));
     EXPECT_EQ(store.value("napAfter"), QJsonValue(12));
+}
+
+// The file is watched by what it is now: after each of our own saves (which
+// replace it) and once another program has created it, an edit written in
+// place is still seen.
+TEST(FileKeyValueStore, EditsInPlaceAreSeenAfterSavesAndAfterTheFileAppears)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FileKeyValueStore&, const QString& path)> before;
+    };
+    const Case cases[] = {
+        {"after two saves of our own",
+         [](FileKeyValueStore& store, const QString&) {
+             store.setValue("roam", false);
+             store.setValue("bubbles", false);
+         }},
+        {"after another program made the file",
+         [](FileKeyValueStore& store, const QString& path) {
+             writeAll(path, "{\"napAfter\": 3}");
+             EXPECT_TRUE(reloads(store, "napAfter", 3));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = suiteFile(QString("inplace%1").arg(++n));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        FileKeyValueStore store(path);
+        c.before(store, path);
+        for (const double volume : {0.25, 0.5}) {
+            writeAll(path, QJsonDocument(QJsonObject{{"volume", volume}}).toJson());
+            EXPECT_TRUE(reloads(store, "volume", volume)) << volume;
+        }
+    }
 }

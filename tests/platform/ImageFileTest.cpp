@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -93,7 +95,84 @@ ChildRead readInAChild(const QString& path)
     return {WEXITSTATUS(status) == 0, (usage.ru_maxrss - residentKB) / 1024};
 }
 
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+// A PNG written with libpng, a row at a time, in any of its forms.
+struct PngSpec {
+    QSize size{48, 32};
+    int depth = 8; // bits a sample
+    int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    bool interlaced = false;
+    std::function<void(png_structp, png_infop)> chunks = [](png_structp, png_infop) {};
+};
+
+// `pixel` gives 16 bits a channel; fewer bits keep the top ones, grey is
+// the red channel.
+QByteArray pngData(const PngSpec& spec, const std::function<QRgba64(int x, int y)>& pixel)
+{
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_uint_16> wide;
+    std::vector<png_byte> narrow;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(png, &out, appendBytes, nullptr);
+        png_set_IHDR(png, info, png_uint_32(spec.size.width()), png_uint_32(spec.size.height()), spec.depth,
+                     spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        spec.chunks(png, info);
+        png_write_info(png, info);
+        if (spec.depth == 16)
+            png_set_swap(png); // samples in this machine's byte order
+        if (spec.depth < 8)
+            png_set_packing(png); // a sample a byte
+        const int samples = png_get_channels(png, info);
+        const int passes = png_set_interlace_handling(png);
+        wide.resize(std::size_t(spec.size.width()) * std::size_t(samples));
+        narrow.resize(wide.size());
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < spec.size.height(); ++y) {
+                for (int x = 0; x < spec.size.width(); ++x) {
+                    const QRgba64 c = pixel(x, y);
+                    const quint16 rgba[] = {c.red(), c.green(), c.blue(), c.alpha()};
+                    for (int i = 0; i < samples; ++i) {
+                        // Grey with alpha: grey, then alpha.
+                        const quint16 v = samples == 2 && i == 1 ? rgba[3] : rgba[i];
+                        wide[std::size_t(x * samples + i)] = v;
+                        narrow[std::size_t(x * samples + i)] = png_byte(v >> (16 - spec.depth));
+                    }
+                }
+                png_write_row(png, spec.depth == 16 ? reinterpret_cast<png_bytep>(wide.data()) : narrow.data());
+            }
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ADD_FAILURE() << "libpng could not write the test image";
+        out.clear();
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 } // namespace
+
+// A 16-bit photo of 50 megapixels is decoded in 8 bits: within the photo
+// budget's memory (4 bytes a pixel), not at twice that and again as much
+// while it is scaled down (850 MB).
+TEST(ImageFile, LargeSixteenBitPhotosStayWithinTheBudgetsMemory)
+{
+    // Blocks of colour, which compress to almost nothing (650 KB).
+    const QString path = written("large16.png", pngData({QSize(8192, 6144), 16}, [](int x, int y) {
+        return QRgba64::fromRgba64(quint16(x / 512 * 4000), quint16(y / 512 * 5000), 30000, 65535);
+    }));
+    const ChildRead read = readInAChild(path);
+    EXPECT_FALSE(read.refused);
+    EXPECT_LT(read.peakGrowthMB, 400);
+}
 
 // A small file that claims a huge picture is refused before anything the size
 // of that picture is allocated (a grid decoded to its claim took 2.7 GB).
@@ -246,6 +325,85 @@ TEST(ImageFile, JpegPhotosReadAsQtsReaderReadsThem)
     }
 }
 
+// PNGs are decoded by libpng directly, in 8 bits whatever their depth; Qt's
+// reader is the reference for what the file says: its pixels, its colours.
+TEST(ImageFile, PngPhotosReadAsQtsReaderReadsThem)
+{
+    // Every channel runs through its range, and alpha too.
+    const auto gradient = [](int x, int y) {
+        return QRgba64::fromRgba64(quint16(x * 1361), quint16(y * 2039), quint16((x * y * 97) % 65536),
+                                   quint16(65535 - (x + y) * 640));
+    };
+    const auto opaque = [&](int x, int y) {
+        QRgba64 c = gradient(x, y);
+        c.setAlpha(65535);
+        return c;
+    };
+    const auto qtWritten = [&](QImage::Format format, QColorSpace space = {}) {
+        QImage image(48, 32, QImage::Format_RGBA64);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, QColor::fromRgba64(gradient(x, y)));
+        image = image.convertToFormat(format);
+        image.setColorSpace(space);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, "png").write(image));
+        return buffer.data();
+    };
+    struct Case {
+        const char* what;
+        QByteArray png;
+    };
+    const Case cases[] = {
+        {"8-bit RGB", qtWritten(QImage::Format_RGB32)},
+        {"8-bit RGBA", qtWritten(QImage::Format_ARGB32)},
+        {"8-bit grey", qtWritten(QImage::Format_Grayscale8)},
+        {"a palette with transparent colours", qtWritten(QImage::Format_Indexed8)},
+        {"16-bit RGBA", qtWritten(QImage::Format_RGBA64)},
+        {"16-bit grey", qtWritten(QImage::Format_Grayscale16)},
+        {"a Display P3 profile", qtWritten(QImage::Format_ARGB32, QColorSpace::DisplayP3)},
+        {"a Display P3 profile at 16 bits", qtWritten(QImage::Format_RGBA64, QColorSpace::DisplayP3)},
+        {"an sRGB chunk", pngData({QSize(48, 32), 8, PNG_COLOR_TYPE_RGB, false,
+                                   [](png_structp png, png_infop info) { png_set_sRGB(png, info, 0); }},
+                                  opaque)},
+        {"a gamma without chromaticities",
+         pngData({QSize(48, 32), 8, PNG_COLOR_TYPE_RGB, false,
+                  [](png_structp png, png_infop info) { png_set_gAMA(png, info, 1 / 1.8); }},
+                 opaque)},
+        {"a linear gamma with chromaticities",
+         pngData({QSize(48, 32), 16, PNG_COLOR_TYPE_RGB_ALPHA, false,
+                  [](png_structp png, png_infop info) {
+                      png_set_gAMA(png, info, 1.0);
+                      png_set_cHRM(png, info, 0.3127, 0.329, 0.68, 0.32, 0.265, 0.69, 0.15, 0.06);
+                  }},
+                 gradient)},
+        {"interlaced", pngData({QSize(48, 32), 8, PNG_COLOR_TYPE_RGB_ALPHA, true}, gradient)},
+        {"2-bit grey", pngData({QSize(48, 32), 2, PNG_COLOR_TYPE_GRAY}, opaque)},
+        {"16-bit grey with alpha", pngData({QSize(48, 32), 16, PNG_COLOR_TYPE_GRAY_ALPHA}, gradient)},
+        {"larger than the limit", pngData({QSize(2100, 1500), 8, PNG_COLOR_TYPE_RGB_ALPHA}, gradient)},
+        {"larger than the limit at 16 bits", pngData({QSize(1500, 2100), 16, PNG_COLOR_TYPE_RGB_ALPHA}, gradient)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = written("case.png", c.png);
+        // What Qt reads, in 8 bits, then shrunk as every photo is: smoothly,
+        // the shorter side rounded.
+        QImage expected = QImageReader(path, "png").read().convertToFormat(QImage::Format_RGBA8888);
+        ASSERT_FALSE(expected.isNull());
+        const double shrink = 1024.0 / std::max(expected.width(), expected.height());
+        if (shrink < 1)
+            expected = expected.scaled(int(std::round(expected.width() * shrink)),
+                                       int(std::round(expected.height() * shrink)), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+        if (expected.colorSpace().isValid() && expected.colorSpace() != QColorSpace(QColorSpace::SRgb))
+            expected.convertToColorSpace(QColorSpace::SRgb);
+        expected = expected.convertToFormat(QImage::Format_RGBA8888);
+        expected.setColorSpace(QColorSpace::SRgb);
+        EXPECT_EQ(ImageFile::readPhoto(path, 1024), expected);
+    }
+}
+
 TEST(ImageFile, HeicPhotosAreDecoded)
 {
     const QImage photo = ImageFile::readPhoto(fixturePath("fixtures/halves.heic"), 1024);
@@ -377,4 +535,108 @@ TEST(ImageFile, WritePngNeverReplacesWhatIsNotAFile)
     EXPECT_EQ(QFileInfo(pipe).isFile(), false);
     EXPECT_TRUE(QFileInfo(pipe).exists());
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// A GIF of `image` (at most 256 colours) without compression: every pixel
+// is its own 9-bit code, with a clear code before the table would grow. Qt
+// has no GIF writer.
+QByteArray uncompressedGif(const QImage& image)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QList<QRgb> table = indexed.colorTable();
+    const auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); };
+    QByteArray gif = "GIF89a" + le16(indexed.width()) + le16(indexed.height());
+    gif += char(0xF7); // a global table of 256 colours
+    gif += QByteArray(2, '\0');
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = table.value(i);
+        gif += char(qRed(c));
+        gif += char(qGreen(c));
+        gif += char(qBlue(c));
+    }
+    gif += ',' + le16(0) + le16(0) + le16(indexed.width()) + le16(indexed.height()) + char(0);
+    gif += char(8); // minimum code size
+    QByteArray codes;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8)
+            codes += char(bits & 0xff);
+    };
+    int sinceClear = 0;
+    put(256);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (++sinceClear == 250) {
+                put(256);
+                sinceClear = 0;
+            }
+            put(indexed.pixelIndex(x, y));
+        }
+    put(257);
+    if (count > 0)
+        codes += char(bits & 0xff);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif += char(block.size()) + block;
+    }
+    gif += char(0);
+    gif += ';';
+    return gif;
+}
+
+// A BMP of `width` x `height` in 8-bit run-length coding: each row one run
+// of its own palette colour, then the end-of-row mark; the end-of-bitmap
+// mark last. Qt writes only plain BMPs.
+QByteArray runLengthBmp(int width, int height)
+{
+    const auto le = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        pixels += char(width) + QByteArray(1, char(y)) + QByteArray(2, '\0');
+    pixels += QByteArray("\0\1", 2);
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += char(i) + QByteArray(1, char(255 - i)) + QByteArray(1, char(90)) + QByteArray(1, '\0');
+    const int offset = 14 + 40 + int(palette.size());
+    return "BM" + le(quint32(offset + pixels.size()), 4) + le(0, 4) + le(quint32(offset), 4) + le(40, 4)
+        + le(quint32(width), 4) + le(quint32(height), 4) + le(1, 2) + le(8, 2) + le(1, 4) + le(quint32(pixels.size()), 4)
+        + le(2835, 4) + le(2835, 4) + le(256, 4) + le(0, 4) + palette + pixels;
+}
+
+// A cut-off file is refused in every format, never read as a picture whose
+// missing part is grey, blank or whatever memory held.
+TEST(ImageFile, CutOffFilesAreRefusedInEveryFormat)
+{
+    QImage blocks(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y)
+        for (int x = 0; x < blocks.width(); ++x)
+            blocks.setPixel(x, y, qRgb(x / 30 * 25, y / 20 * 25, (x * 7 + y * 13) % 256));
+    const auto encoded = [&](const char* format) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(QImageWriter(&buffer, format).write(blocks)) << format;
+        return buffer.data();
+    };
+    const std::pair<const char*, QByteArray> files[] = {
+        {"BMP", encoded("bmp")},
+        {"run-length BMP", runLengthBmp(64, 40)},
+        {"PNG", encoded("png")},
+        {"GIF", uncompressedGif(blocks)},
+        {"WebP", encoded("webp")},
+        {"TIFF", encoded("tiff")},
+        {"JPEG", encoded("jpeg")},
+    };
+    for (const auto& [what, whole] : files) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(ImageFile::readPhotoData(whole, 1024).isNull());
+        for (const qsizetype cut : {qsizetype(100), whole.size() / 3, whole.size() * 9 / 10, whole.size() - 1})
+            EXPECT_TRUE(ImageFile::readPhotoData(whole.left(cut), 1024).isNull()) << cut << " of " << whole.size();
+    }
 }

@@ -4,6 +4,7 @@
 #include "support/DiskFull.h"
 #include "support/TestEnv.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,9 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <map>
+#include <string>
 
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 
 using zumbly::PetLibrary;
@@ -47,6 +55,23 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Every entry under `folder` with its mode and contents, to tell whether
+// anything at all changed.
+std::map<std::string, std::string> snapshot(const QString& folder)
+{
+    std::map<std::string, std::string> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        const QByteArray digest = QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha1).toHex().left(12);
+        entries[QDir(folder).relativeFilePath(path).toStdString()] = QString::number(st.st_mode, 8).toStdString() + " " + digest.toStdString();
+    }
+    return entries;
 }
 
 QStringList ids(const PetLibrary& lib)
@@ -100,6 +125,7 @@ TEST_F(Library, AddedPetSurvivesAReload)
                     .hasMatch());
     EXPECT_EQ(lib.pets().back(), pet);
     EXPECT_EQ(QDir(folder + "/" + pet->id()).entryList(QDir::Files), (QStringList{"pet.json", "sprite.png"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{pet->id()});
 
     // Compact, in key order, UTF-8 unescaped, slashes escaped.
     const QByteArray json = readFile(folder + "/" + pet->id() + "/pet.json");
@@ -324,15 +350,118 @@ TEST_F(Library, RemoveDeletesTheFolderForGood)
     EXPECT_FALSE(QFileInfo::exists(folder + "/LINKED"));
 }
 
+// Runs `body` in a child process as an ordinary user who owns `folder` (for
+// root, as nobody): for root file modes do not bind, and Qt's removal
+// widens a file's mode only for a user who cannot write it. Whether the
+// child got through `body` (which returns whether it went as expected).
+bool asOrdinaryUser(const QString& folder, const std::function<bool()>& body)
+{
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    // The way down to the folder must be open to that user.
+    for (QString dir = QFileInfo(folder).path(); root && dir.startsWith(zumbly::testing::testRoot());
+         dir = QFileInfo(dir).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir).constData(), &st) == 0)
+            ::chmod(QFile::encodeName(dir).constData(), (st.st_mode & 07777) | S_IXOTH);
+    }
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    if (root)
+        ::lchown(QFile::encodeName(folder).constData(), kNobody, kNobody);
+    while (root && it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool becameUser
+            = !root || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+        ::_exit(becameUser && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Nothing to remove: the library (and the pet's folder) cannot be changed.
+// The pet leaves the list for now; on disk not a mode or a byte changes.
+TEST_F(Library, AFailedRemoveChangesNothingOnDisk)
+{
+    struct Case {
+        const char* what;
+        mode_t petFolder;
+        mode_t files;
+    };
+    const Case cases[] = {
+        {"a read-only library and pet", 0555, 0444},
+        {"a read-only library with a writable pet folder", 0755, 0644},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = QString("P%1").arg(++n);
+        store(id, {id, "Stays", 1});
+        const QByteArray dir = QFile::encodeName(folder + "/" + id);
+        for (const char* file : {"/pet.json", "/sprite.png"})
+            ASSERT_EQ(::chmod((dir + file).constData(), c.files), 0);
+        ASSERT_EQ(::chmod(dir.constData(), c.petFolder), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        const auto before = snapshot(folder);
+        EXPECT_TRUE(asOrdinaryUser(folder, [&] {
+            PetLibrary lib = loaded();
+            const bool loadedIt = lib.pet(id) != nullptr;
+            lib.remove(id);
+            return loadedIt && !lib.pet(id);
+        }));
+        EXPECT_EQ(snapshot(folder), before);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(dir.constData(), 0755), 0);
+        EXPECT_TRUE(loaded().pet(id)) << "back at the next launch";
+    }
+}
+
+// An add killed half way (here by the file-size signal, as kill -9 would)
+// leaves no folder that stays: the next load removes what it left, and only
+// that, never a folder or file someone else put in the library.
+TEST_F(Library, AnAddKilledHalfWayLeavesNothingAfterTheNextLoad)
+{
+    QDir().mkpath(folder);
+    writeFile(folder + "/Holiday photos/cat.jpg", "a user's photo");
+    QDir().mkpath(folder + "/empty");
+    writeFile(folder + "/.notes", "hidden, but not ours");
+    QDir().mkpath(folder + "/0C9E5B1A-7A42-4A57-9B0E-2D1F3C4B5A69");
+    PixelImage::writePNG(sprite().makeQImage(), folder + "/0C9E5B1A-7A42-4A57-9B0E-2D1F3C4B5A69/sprite.png");
+    const auto others = snapshot(folder);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PetLibrary lib(folder);
+        try {
+            lib.add(sprite(), "Half");
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the add was not cut short";
+
+    EXPECT_EQ(ids(loaded()), QStringList{"builtin.kitten"});
+    EXPECT_EQ(snapshot(folder), others);
+}
+
 TEST_F(Library, FailedAddLeavesNothingBehind)
 {
-    // A library folder so deep that the pet's folder can be made but no file
-    // inside it can (the path would pass PATH_MAX).
+    // A library folder so deep that the pet's folder (under its temporary
+    // name, about 60 characters) can be made but no file inside it can (the
+    // path would pass PATH_MAX).
     QString deep = zumbly::testing::testRoot();
-    while (deep.size() < 4050 - 101)
+    while (deep.size() < 4030 - 101)
         deep += "/" + QString(100, 'd');
-    deep += "/" + QString(4050 - deep.size() - 1, 'p');
-    ASSERT_EQ(deep.size(), 4050);
+    deep += "/" + QString(4030 - deep.size() - 1, 'p');
+    ASSERT_EQ(deep.size(), 4030);
     PetLibrary lib(deep);
     lib.load();
     EXPECT_THROW(lib.add(sprite(), "Nope"), zumbly::FileWriteError);

@@ -144,10 +144,15 @@ double DemoRecorder::elapsed() const { return started_ ? zumbly::Clock::shared()
 
 void DemoRecorder::start()
 {
+    // The first frame is taken and written before the clock starts: the
+    // encoder's first frame and each window's first grab cost a tenth of a
+    // second or more, which would shift the script and the second frame by
+    // as much. It is stamped 0; the second comes one interval later.
     started_ = true;
+    startTime_ = zumbly::Clock::shared().now(); // elapsed() reads about 0 meanwhile
+    captureFrameAt(0);
     startTime_ = zumbly::Clock::shared().now();
     logCursor();
-    captureFrame();
     timer_.start();
 }
 
@@ -163,6 +168,8 @@ void DemoRecorder::captureFrameAt(double t)
     if (writer_->append(frame_, std::llround(t * MovieWriter::TimeScale))) {
         lastFrameTime_ = t;
         ++framesWritten_;
+    } else if (!writer_->writing()) {
+        timer_.stop(); // the movie failed: finish() reports why
     }
 }
 

@@ -86,8 +86,9 @@ public:
     DemoRecorder(const DemoRecorder&) = delete;
     DemoRecorder& operator=(const DemoRecorder&) = delete;
 
-    // Once, before the script: the clock starts, the cursor is logged, the
-    // first frame taken and the frame timer started.
+    // Once, before the script: the first frame is taken and written (stamped
+    // 0), then the clock starts, the cursor is logged and the frame timer
+    // started.
     void start();
 
     double elapsed() const;
@@ -122,8 +123,10 @@ public:
     void setRegion(const QRectF& region);
     // Last, once: stops the frame clock, takes a last frame, completes
     // "raw.mov" and writes the three JSON files. Throws Failure (Writer)
-    // when no frame was written or the movie could not be completed; then
-    // no JSON file is written.
+    // when no frame was written or the movie could not be written or
+    // completed (a write that failed while recording, which also stopped
+    // the recording, is reported with its error); then no JSON file is
+    // written.
     DemoTask finish(QString name);
 
     // One frame, if one is due (the frame timer calls this).

@@ -120,7 +120,7 @@ DemoTask DemoRecorder::finish(QString name)
     // composing and encoding it takes.
     const double duration = elapsed();
     captureFrameAt(duration);
-    if (framesWritten_ == 0) {
+    if (framesWritten_ == 0 && writer_->writing()) {
         writer_->cancel();
         throw Failure(Failure::Kind::Writer,
                       QStringLiteral("No frames were captured (%1 failed). Is the window on screen inside the region?")

@@ -62,13 +62,21 @@ struct MovieWriter::Private {
             failure = describe(error);
     }
 
-    // Hands every packet the encoder has ready to the file.
+    // Hands every packet the encoder has ready to the file, and the file's
+    // buffer to the disk: a write that fails (a full disk) fails here, at
+    // the frame whose bytes did not arrive, not only when the movie ends.
     bool drain()
     {
         for (;;) {
             const int got = avcodec_receive_packet(codec, packet);
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
+                avio_flush(format->pb);
+                if (format->pb->error < 0) {
+                    fail(format->pb->error);
+                    return false;
+                }
                 return true;
+            }
             if (got < 0) {
                 fail(got);
                 return false;

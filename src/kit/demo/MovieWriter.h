@@ -30,9 +30,10 @@ public:
 
     // Started, not finished or cancelled, and no write has failed.
     bool writing() const;
-    // Encodes `frame` (ARGB32 premultiplied, the movie's size) at `pts`;
-    // false when it is refused: not writing, a time not after the last
-    // frame's, or a failure (then writing() is false from now on).
+    // Encodes `frame` (ARGB32 premultiplied, the movie's size) at `pts` and
+    // writes it to the file; false when it is refused: not writing, a time
+    // not after the last frame's, or a failure of the encoder or of the
+    // write (then writing() is false from now on, and finish() reports it).
     bool append(const QImage& frame, std::int64_t pts);
     // Flushes the encoder, completes the file and moves it to its final
     // name. Returns the failure's description, or an empty string.

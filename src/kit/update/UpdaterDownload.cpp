@@ -39,8 +39,9 @@ void Updater::download(const UpdateFeed& feed, std::function<void()> done)
             done();
         return;
     }
+    // A relative address parses; fetching it fails below, as a download.
     const QUrl url = feed.download ? QUrl(feed.download->url, QUrl::StrictMode) : QUrl();
-    if (!feed.download || !url.isValid() || url.isRelative() || !publicKey_) {
+    if (!feed.download || !url.isValid() || !publicKey_) {
         setPhase(Phase::available(feed));
         if (done)
             done();

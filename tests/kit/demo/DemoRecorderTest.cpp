@@ -13,12 +13,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 using namespace quorix;
 using zumbly::FixedScreens;
@@ -388,6 +390,61 @@ TEST_F(Recorder, AMovieThatCannotBeCompletedLeavesNothingBehind)
     try {
         run(r.finish("Full"));
         FAIL() << "finished on a full disk";
+    } catch (const DemoRecorder::Failure& e) {
+        EXPECT_EQ(e.detail(), "File too large");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{});
+}
+
+// The first frame's work (the encoder's first frame, each window's first
+// grab: a tenth of a second or more) is done before the clock starts, so
+// the script starts at 0 and the second frame comes one interval after the
+// first.
+TEST_F(Recorder, TheFirstFrameIsTakenBeforeTheClockStarts)
+{
+    struct SlowToPaint : QWidget {
+        ManualClock* clock = nullptr;
+        void paintEvent(QPaintEvent*) override
+        {
+            if (clock) // the next paint takes 0.3 s
+                std::exchange(clock, nullptr)->advance(0.3);
+            QPainter(this).fillRect(rect(), QColor(48, 112, 192));
+        }
+    } window;
+    window.setGeometry(50, 60, 160, 90);
+    window.show();
+    window.clock = &clock;
+    DemoRecorder& r = make(zumbly::Screens::shared().rectFromQt(QRectF(window.geometry())));
+    EXPECT_EQ(r.framesWritten(), 1);
+    EXPECT_EQ(r.elapsed(), 0.0);
+    EXPECT_EQ(r.cursorLog().at(0)[0], 0.0);
+    clock.advance(1.0 / 30);
+    r.captureFrame();
+    EXPECT_EQ(r.framesWritten(), 2);
+}
+
+// The disk fills up while recording: the frame whose bytes do not reach the
+// file fails there and is not counted, the recording stops, and finishing
+// fails with the file system's error, leaving nothing behind.
+TEST_F(Recorder, AFullDiskStopsTheRecordingAtTheFailingWrite)
+{
+    Window window({50, 60, 160, 90});
+    DemoRecorder& r = make(window.points());
+    ASSERT_EQ(r.framesWritten(), 1);
+    {
+        zumbly::testing::DiskFull full;
+        clock.advance(1.0 / 30);
+        r.captureFrame();
+    }
+    EXPECT_EQ(r.framesWritten(), 1);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1.0 / 30);
+        r.captureFrame();
+    }
+    EXPECT_EQ(r.framesWritten(), 1) << "the recording stopped";
+    try {
+        run(r.finish("Full"));
+        FAIL() << "finished after a failed write";
     } catch (const DemoRecorder::Failure& e) {
         EXPECT_EQ(e.detail(), "File too large");
     }

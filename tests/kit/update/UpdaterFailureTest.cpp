@@ -67,6 +67,14 @@ const FailureCase cases[] = {
          s.server.route(QStringLiteral("/Zumbly.zip"), {404, "gone", {}, {}});
      },
      UpdateError::FileNotDownloaded},
+    {"RelativeArchiveAddress", // parses as an address, but names no server
+     [](UpdateScenario& s) {
+         const QByteArray zip = releaseZip(s);
+         const UpdateFeed feed{QStringLiteral("1.1"), QStringLiteral("https://example.org/zumbly"), {}, {},
+                               UpdateFeed::Download{QStringLiteral("Zumbly.zip"), zip.size(), s.keys.sign(zip)}};
+         s.server.route(QStringLiteral("/feed.json"), {200, feed.encode(), {}, {}});
+     },
+     UpdateError::FileNotDownloaded},
     {"TruncatedBody",
      [](UpdateScenario& s) {
          const QByteArray zip = releaseZip(s);
