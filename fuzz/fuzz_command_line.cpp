@@ -40,9 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const CommandLine command = zumbly::chooseMode(args);
     check(command == zumbly::chooseMode(args), "the same command line chooses two ways");
 
-    // The path a mode acts on, as the file system will be given it.
+    // The path a mode acts on, as the file system will be given it. Bytes
+    // that are not text in the locale's encoding have no QString form (Qt
+    // puts a replacement character in their place); such a path is known to
+    // come out changed, so only the mode is checked for it.
     const auto same = [](const QString& path, const std::string& argument) {
-        return QFile::encodeName(path) == QByteArray::fromStdString(argument);
+        const QByteArray bytes = QByteArray::fromStdString(argument);
+        return QFile::encodeName(path) == bytes || QFile::encodeName(QFile::decodeName(bytes)) != bytes;
     };
     const bool exportSwitch = argc >= 3 && pieces[1] == "--export";
     const bool photoSwitch = argc >= 4 && pieces[1] == "--photo";
