@@ -180,15 +180,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto outsideBefore = snapshot(outside);
         if (op % 2 == 0) {
             const QString name = QString::fromUtf8(input.chunk());
-            const QString old = pet->name();
+            const auto storedName = [&] {
+                PetLibrary reread(folder);
+                reread.load();
+                const PetLibrary::Pet stored = reread.pet(id);
+                return stored ? std::optional(stored->name()) : std::nullopt;
+            };
+            const std::optional<QString> old = storedName();
             library.rename(id, name);
             check(pet->name() == name, "a rename did not change the pet", id);
-            PetLibrary reread(folder);
-            reread.load();
-            // A record behind a link keeps its old name: the new one lives in memory.
-            const PetLibrary::Pet stored = reread.pet(id);
-            check(!stored || stored->name() == name || (stored->name() == old && hasLinks(folder)),
-                  "a renamed pet reads back with another name", id);
+            // A record behind a link keeps its name: the new one lives in memory.
+            const std::optional<QString> now = storedName();
+            check(!now || now == name || (now == old && hasLinks(folder)), "a renamed pet reads back with another name",
+                  id);
         } else {
             library.remove(id);
             check(!library.pet(id), "a removed pet is still listed", id);
