@@ -1,7 +1,9 @@
 // An update archive as downloaded, staged and checked. The first byte picks
-// the form of the rest: even, the zip's own bytes; odd, a list of entries
-// (type, permissions, name, contents or link target) that is zipped here, so
-// that names, links and hard links are tried directly. Nothing is written
+// the form of the rest: even, the zip's own bytes; odd, a byte of entries
+// (1 + modulo 12), each a byte of type (modulo 4: file, folder, link, hard
+// link), a byte of permissions, a chunk with its name and a chunk with its
+// contents or link target, zipped here so that names, links and hard links
+// are tried directly; what is left says how to change a sealed bundle. Nothing is written
 // outside the staging folder, through a link or otherwise; a staged bundle
 // holds no link leading out of it and no hard link to a file outside; a
 // bundle sealed as it lies on disk passes the seal check, and any change to

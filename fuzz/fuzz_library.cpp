@@ -1,8 +1,12 @@
-// A pet library folder as found on disk: entries described by the input
-// (a real folder or a link to one outside, a file or a FIFO in a folder's
-// place; pet.json and sprite.png as bytes, as a made PNG of a given size,
-// or as a FIFO, a device, a link out of the library, a folder, or missing),
-// then renames and removals. Loading changes nothing on disk, is the same
+// A pet library folder as found on disk, then renames and removals. Input:
+// a byte of entries (modulo 6); per entry a byte of its kind (modulo 4: a
+// folder, a link to a pet folder outside, a file, a FIFO) and a chunk with
+// its name; a file has a chunk of bytes, a folder its pet.json and then its
+// sprite.png, each a byte of kind (modulo 8: the chunk's bytes, a PNG whose
+// sides the chunk's first two bytes give, a FIFO, a link to /dev/zero, a
+// link to the outside pet's file, a folder, missing) and a chunk. Then, to
+// the end, operations: a byte (even: rename, followed by a chunk with the
+// name; odd: remove; the rest picks the pet). Loading changes nothing on disk, is the same
 // twice and keeps only sound pets; nothing outside the library is ever
 // touched, inside it only the addressed pet's folder; a renamed pet reads
 // back with its new name; pet.json records survive encoding.

@@ -1,8 +1,11 @@
-// What is pasted (the Paste button, Ctrl+V) or dropped on the create page:
-// mime data put together as the input says: a file URL (to a regular file
-// holding the payload, a FIFO, a folder, a device, a missing file, or a
-// remote address), image bytes under one of the formats, an image already
-// decoded, text. Taking it never blocks and writes nothing; the same data
+// What is pasted (the Paste button, Ctrl+V) or dropped on the create page.
+// Input: a byte of what the mime data holds (1 a file URL, 2 image bytes,
+// 4 an image already decoded, 8 text; 16: the Paste button, else a drop or
+// Ctrl+V), a byte for the URL (low 3 bits: a regular file holding the
+// payload, a FIFO, a folder, a link to a device, a missing file, a remote
+// address, a relative URL, a FIFO named as a folder; the rest picks the
+// file's name), a byte picking the bytes' format, a byte of the decoded
+// image's size, a chunk of text, then the payload. Taking it never blocks and writes nothing; the same data
 // gives the same photo or the same error twice; a photo is in the form the
 // converter expects, and image bytes read as the photo reader reads them.
 #include "app/AppModel.h"

@@ -1,8 +1,10 @@
 // The settings file, as loaded at launch and as reloaded when another
-// program changes it, with or without the settings page open. The input
-// gives: a byte of flags (page open, no file at first, how the file is
-// changed later), the file's first bytes, the bytes another program writes
-// over them, and a key and value the app then stores.
+// program changes it, with or without the settings page open. Input: a byte
+// of flags (1 the page is open, 2 no file at first; bits 2-3 how another
+// program then changes the file: not, in place, by replacing it, in place
+// after the app's own save), a chunk with the file's first bytes, a chunk
+// with the bytes written over them, a chunk with a key, then a JSON value
+// the app stores under it.
 // A file that is not a JSON object is moved aside byte for byte and the
 // store starts empty; a JSON object is taken as it is and left untouched; a
 // store saved and loaded again holds the same values; a change made by

@@ -1,7 +1,8 @@
-// A sound file the user imports on the settings page. The first byte says
-// what the chosen path is (a regular file, a FIFO, a link, a folder, a
-// device, nothing, an oversized file, the sound already in the folder), then
-// come its name and its bytes. Only a regular file of allowed size is
+// A sound file the user imports on the settings page. Input: a byte saying
+// what the chosen path is (modulo 10: 0 a regular file, 1 a FIFO, 2 a link
+// to a regular file, 3 a folder, 4 /dev/zero, 5 a link to it, 6 nothing,
+// 7 a link to a FIFO, 8 a file over the size limit, 9 the sound already in
+// the folder), a chunk with its name, then its bytes. Only a regular file of allowed size is
 // imported, as it is; anything else is refused without blocking, and a
 // refused import leaves the sound already there, and everything else, as it
 // was.
