@@ -42,13 +42,14 @@ endfunction()
 
 # One GoogleTest executable per tests/ folder. Every test case runs in its own
 # process (and so its own HOME, see tests/support/test_main.cpp).
+# PROPERTIES are added to every test's.
 function(zumbly_test name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   zumbly_test_executable(${name} ${folder} "${ARG_LIBS}" made)
   if(made)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${name} TIMEOUT 120)
+      PROPERTIES LABELS ${name} TIMEOUT 120 ${ARG_PROPERTIES})
   endif()
 endfunction()
 

@@ -8,6 +8,7 @@
 #include "pets/PetController.h"
 #include "pets/PetView.h"
 #include "platform/Clock.h"
+#include "sprites/AssetExporter.h"
 #include "sprites/PetDefinition.h"
 #include "platform/Cursor.h"
 #include "platform/Random.h"
@@ -58,6 +59,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
 {
+    // Every window made from now on (main, update, dialogs) carries it.
+    QApplication::setWindowIcon(AssetExporter::windowIcon());
     buildMainMenu();
     if (const auto dir = TestRun::snapshotDir()) {
         if (hooks_.runSnapshot)
@@ -94,7 +97,7 @@ void AppDelegate::reopen() { mainWindow_->show(std::nullopt); }
 void AppDelegate::buildMainMenu()
 {
     auto* bar = new QMenuBar;
-    Menus::fill(bar, Menus::mainMenu(), [this](const MenuItem& m) { perform(m); });
+    Menus::fill(bar, Menus::mainMenu(!quorix::Quorix::isSystemInstall()), [this](const MenuItem& m) { perform(m); });
     mainWindow_->setMainMenu(bar);
 }
 

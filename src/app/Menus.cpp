@@ -47,15 +47,17 @@ QString Menus::literal(const QString& title)
     return s.replace('&', QStringLiteral("&&"));
 }
 
-std::vector<MenuItem> Menus::mainMenu()
+std::vector<MenuItem> Menus::mainMenu(bool offersUpdateCheck)
 {
     using A = MenuAction;
+    std::vector<MenuItem> app = {item("About Zumbly", A::About)};
+    if (offersUpdateCheck)
+        app.push_back(item("Check for Updates…", A::CheckForUpdates));
+    app.insert(app.end(), {MenuItem::separatorItem(), item("Settings…", A::OpenSettings, QKeySequence("Ctrl+,")),
+                           MenuItem::separatorItem(), item("Hide Zumbly", A::HideApp, QKeySequence("Ctrl+H")),
+                           item("Quit Zumbly", A::Quit, QKeySequence("Ctrl+Q"))});
     return {
-        submenu("Zumbly",
-                {item("About Zumbly", A::About), item("Check for Updates…", A::CheckForUpdates), MenuItem::separatorItem(),
-                 item("Settings…", A::OpenSettings, QKeySequence("Ctrl+,")), MenuItem::separatorItem(),
-                 item("Hide Zumbly", A::HideApp, QKeySequence("Ctrl+H")),
-                 item("Quit Zumbly", A::Quit, QKeySequence("Ctrl+Q"))}),
+        submenu("Zumbly", std::move(app)),
         submenu("File", {item("New Pet from Photo…", A::OpenCreate, QKeySequence("Ctrl+N")), MenuItem::separatorItem(),
                          item("Close", A::Close, QKeySequence("Ctrl+W"))}),
         submenu("Edit", {item("Undo", A::Undo, QKeySequence("Ctrl+Z")), item("Redo", A::Redo, QKeySequence("Ctrl+Shift+Z")),

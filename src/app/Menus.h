@@ -27,7 +27,9 @@ public:
     };
 
     // The main menu's four submenus ("Zumbly", "File", "Edit", "Window").
-    static std::vector<MenuItem> mainMenu();
+    // Without `offersUpdateCheck` (a system install, whose package manager
+    // updates it) "Check for Updates…" is left out.
+    static std::vector<MenuItem> mainMenu(bool offersUpdateCheck);
     // The tray menu.
     static std::vector<MenuItem> statusMenu(const State& state);
     // A pet's context menu: its name, "Say Hi", "Put <name> Away", then the tray menu.

@@ -1,11 +1,13 @@
 #include "kit/Quorix.h"
 
 #include "kit/BrandStore.h"
+#include "kit/LauncherEntry.h"
 #include "kit/update/Bundle.h"
 #include "kit/update/Updater.h"
 #include "platform/KeyValueStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace quorix {
@@ -35,12 +37,19 @@ void Quorix::start(const QList<QColor>& brand)
     else if (brand.size() == 1)
         BrandStore::setColors({brand.front(), brand.front()});
     updater().start();
+    // A bundle lists itself in the launcher; a system install has its entry.
+    if (const auto& bundle = Bundle::main())
+        LauncherEntry::refresh(*bundle, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }
 
 Updater& Quorix::updater()
 {
     // Parented to nothing: it lives until the process ends.
-    static Updater* shared = new Updater(Bundle::main(), store());
+    static Updater* shared = [] {
+        auto* updater = new Updater(Bundle::main(), store());
+        updater->setUpdatedBySystem(isSystemInstall());
+        return updater;
+    }();
     return *shared;
 }
 
@@ -56,5 +65,7 @@ QString Quorix::appName()
     const auto& bundle = Bundle::main();
     return bundle ? bundle->string(Bundle::NameKey).value_or(QStringLiteral("App")) : QStringLiteral("App");
 }
+
+bool Quorix::isSystemInstall() { return Bundle::mainInstallation() == Bundle::Installation::System; }
 
 } // namespace quorix

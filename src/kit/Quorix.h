@@ -20,7 +20,8 @@ public:
     static void setStore(zumbly::KeyValueStore* store);
 
     // First call only: stores the brand colours (one colour counts twice,
-    // none keeps the current ones) and starts the updater's schedule.
+    // none keeps the current ones), starts the updater's schedule and, for a
+    // bundle, brings its launcher entry up to date (LauncherEntry).
     static void start(const QList<QColor>& brand);
     // The one updater of the process, for the running program's bundle.
     static Updater& updater();
@@ -29,6 +30,9 @@ public:
     static QList<QColor> brand();
     // The bundle's "CFBundleName", or "App".
     static QString appName();
+    // The program is part of a system install, which its package manager
+    // updates: the updater checks no feed and offers no check.
+    static bool isSystemInstall();
 };
 
 } // namespace quorix

@@ -1,6 +1,9 @@
 #include "platform/LoginItem.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
+#include "platform/KeyValueStore.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,14 @@
 
 namespace zumbly {
 
+namespace {
+// An autostart entry is a few lines; anything far larger is not one.
+constexpr qint64 kMaxEntryBytes = 64 * 1024;
+// As the launcher entry's comment (data/desktop-entry.in), which session
+// settings show beside the name.
+const QString kComment = QStringLiteral("Pixel-art pets that live on your desktop");
+} // namespace
+
 QString LoginItem::entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
@@ -19,39 +30,16 @@ QString LoginItem::entryPath()
 
 bool LoginItem::isEnabled()
 {
-    QFile f(entryPath());
-    if (!f.open(QIODevice::ReadOnly))
+    // Read without blocking: a pipe put in its place must not hang the caller.
+    const auto text = RegularFile::read(entryPath(), kMaxEntryBytes);
+    if (!text)
         return false;
-    bool inMainGroup = false;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.startsWith('['))
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-        else if (inMainGroup && line.section('=', 0, 0).trimmed() == QLatin1String("Hidden")
-                 && line.section('=', 1).trimmed() == QLatin1String("true"))
-            return false;
-    }
-    return true;
+    return DesktopEntry::value(QString::fromUtf8(*text), QStringLiteral("Hidden")) != QStringLiteral("true");
 }
 
 QString LoginItem::execLine(const QString& program)
 {
-    // Inside double quotes, ", `, $ and \ take a backslash; the value is then
-    // a string value, where a backslash is doubled again; % starts a field
-    // code and is doubled.
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    QString value = '"' + quoted + '"';
-    value.replace('\\', QStringLiteral("\\\\"));
-    value.replace('\n', QStringLiteral("\\n"));
-    value.replace('\t', QStringLiteral("\\t"));
-    value.replace('\r', QStringLiteral("\\r"));
-    value.replace('%', QStringLiteral("%%"));
-    return value + ' ' + autostartSwitch();
+    return DesktopEntry::execValue(program) + u' ' + autostartSwitch();
 }
 
 void LoginItem::setEnabled(bool enabled, const QString& program)
@@ -67,10 +55,13 @@ void LoginItem::setEnabled(bool enabled, const QString& program)
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Zumbly\n"
+                                        "Comment=%2\n"
+                                        "Icon=%3\n"
                                         "Exec=%1\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execLine(program));
+                             .arg(execLine(program), DesktopEntry::escaped(kComment),
+                                  DesktopEntry::escaped(KeyValueStore::appIdentifier()));
     // A full disk must not leave a cut-off entry behind while reporting success.
     if (!AtomicFile::write(path, text.toUtf8()))
         throw std::runtime_error("cannot write " + path.toStdString());

@@ -1,5 +1,8 @@
 #include "sprites/AssetExporter.h"
 
+#include "sprites/KittenArt.h"
+#include "sprites/PixelImage.h"
+
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QLinearGradient>
@@ -71,6 +74,20 @@ QImage renderIcon(int size, const QImage& kitten)
     p.end();
 
     return img.convertToFormat(QImage::Format_RGBA8888);
+}
+
+QImage renderAppIcon(int size)
+{
+    static const QImage kitten = PixelImage::fromMap(KittenArt::open(), KittenArt::palette()).makeQImage();
+    return renderIcon(size, kitten);
+}
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(renderAppIcon(size)));
+    return icon;
 }
 
 } // namespace zumbly::AssetExporter

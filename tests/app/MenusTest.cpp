@@ -55,7 +55,7 @@ Menus::State threePetsTwoOut()
 
 TEST(Menus, MainMenu)
 {
-    EXPECT_EQ(lines(Menus::mainMenu()), QStringList({
+    EXPECT_EQ(lines(Menus::mainMenu(true)), QStringList({
                                             "Zumbly",
                                             "  About Zumbly",
                                             "  Check for Updates…",
@@ -80,6 +80,14 @@ TEST(Menus, MainMenu)
                                             "  Minimize | Ctrl+M",
                                             "  Zoom",
                                         }));
+}
+
+// A system install is updated by its package manager: no check to offer.
+TEST(Menus, MainMenuOfASystemInstallOffersNoUpdateCheck)
+{
+    QStringList expected = lines(Menus::mainMenu(true));
+    expected.removeOne("  Check for Updates…");
+    EXPECT_EQ(lines(Menus::mainMenu(false)), expected);
 }
 
 TEST(Menus, StatusMenuFollowsTheModel)

@@ -1,9 +1,12 @@
+#include "platform/DesktopEntry.h"
+#include "platform/KeyValueStore.h"
 #include "platform/LoginItem.h"
 
 #include "support/DiskFull.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,28 @@ TEST(LoginItem, EnableWritesEntryAndDisableRemovesIt)
     EXPECT_FALSE(LoginItem::isEnabled());
     EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
     LoginItem::setEnabled(false, QString()); // already off: no error
+}
+
+// Session settings list the entry with the app's icon and comment; the
+// desktop's own checker accepts it, awkward path and all.
+TEST(LoginItem, EntryCarriesIconAndCommentAndValidates)
+{
+    LoginItem::setEnabled(true, QStringLiteral("/home/a b/Zumbly.app/bin/zumbly"));
+    EXPECT_TRUE(entry().contains("\nIcon=" + zumbly::KeyValueStore::appIdentifier().toUtf8() + "\n"))
+        << entry().constData();
+    // The launcher entry's comment, as installs carry it.
+    QFile launcher(QStringLiteral(ZUMBLY_SOURCE_DIR "/data/desktop-entry.in"));
+    ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
+    const auto comment = zumbly::DesktopEntry::value(QString::fromUtf8(launcher.readAll()), "Comment");
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(zumbly::DesktopEntry::value(QString::fromUtf8(entry()), "Comment"), comment) << entry().constData();
+    if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+        GTEST_SKIP() << "needs desktop-file-validate (scripts/setup installs it)";
+    QProcess validate;
+    validate.start("desktop-file-validate", {LoginItem::entryPath()});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().constData();
+    EXPECT_TRUE(validate.readAllStandardOutput().isEmpty());
 }
 
 // Re-enabling on a full disk must fail loudly and keep the entry that works.

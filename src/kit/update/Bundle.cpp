@@ -1,5 +1,7 @@
 #include "kit/update/Bundle.h"
 
+#include "platform/KeyValueStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +35,24 @@ const std::optional<Bundle>& Bundle::main()
     static const std::optional<Bundle> bundle =
         forExecutable(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     return bundle;
+}
+
+Bundle::Installation Bundle::installationOf(const QString& executablePath, const QString& applicationId)
+{
+    if (forExecutable(executablePath))
+        return Installation::Bundle;
+    if (executablePath.isEmpty())
+        return Installation::None;
+    const QString prefix = QFileInfo(QFileInfo(executablePath).absolutePath()).absolutePath();
+    const QString entry = prefix + QStringLiteral("/share/applications/") + applicationId + QStringLiteral(".desktop");
+    return QFileInfo(entry).isFile() ? Installation::System : Installation::None;
+}
+
+Bundle::Installation Bundle::mainInstallation()
+{
+    static const Installation installation = installationOf(
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), zumbly::KeyValueStore::appIdentifier());
+    return installation;
 }
 
 std::optional<QString> Bundle::string(const QString& key) const

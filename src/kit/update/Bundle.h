@@ -1,7 +1,9 @@
 #pragma once
 // An installed application bundle: a folder "<Name>.app" holding bin/ (its
 // one program, which opening the bundle starts), share/, Info.json (the
-// bundle keys) and Seal.json (see BundleSeal).
+// bundle keys) and Seal.json (see BundleSeal). A program can also be part of
+// a system install, which its package manager keeps up to date, or of
+// neither (a build tree).
 #include <QJsonObject>
 #include <QString>
 
@@ -11,6 +13,7 @@ namespace quorix {
 
 class Bundle {
 public:
+    enum class Installation { Bundle, System, None };
     // Bundle keys of Info.json.
     static inline const QString IdentifierKey = QStringLiteral("CFBundleIdentifier");
     static inline const QString NameKey = QStringLiteral("CFBundleName");
@@ -25,6 +28,14 @@ public:
     static std::optional<Bundle> forExecutable(const QString& executablePath);
     // The running program's bundle (from /proc/self/exe), read once.
     static const std::optional<Bundle>& main();
+
+    // How the program at <prefix>/bin/<exe> was installed: in a bundle (as
+    // forExecutable finds it), by the system (a prefix whose
+    // share/applications holds the application's desktop entry
+    // <applicationId>.desktop), or neither.
+    static Installation installationOf(const QString& executablePath, const QString& applicationId);
+    // The running program's installation, found once.
+    static Installation mainInstallation();
 
     QString path() const { return path_; }
     const QJsonObject& info() const { return info_; }

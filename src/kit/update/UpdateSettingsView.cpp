@@ -75,6 +75,20 @@ UpdateSettingsView::UpdateSettingsView(Updater* updater, QWidget* parent) : QWid
     version_->setWordWrap(false);
     group_->addRow(row({text(QStringLiteral("Version"), group_), nullptr, version_}, 0, group_));
 
+    if (updater_->updatedBySystem()) {
+        // Nothing to switch or check here: the package manager does both.
+        caption_ = text(SystemUpdatesCaption, group_);
+        group_->addRow(row({caption_}, 0, group_));
+    } else {
+        addUpdaterRows();
+    }
+    form->addWidget(group_);
+    form->addStretch(1);
+    applyFonts();
+}
+
+void UpdateSettingsView::addUpdaterRows()
+{
     automatic_ = new FormSwitch(group_);
     automatic_->setAccessibleName(QStringLiteral("Download and install updates automatically"));
     auto* automaticLabel = text(automatic_->accessibleName(), group_);
@@ -91,10 +105,6 @@ UpdateSettingsView::UpdateSettingsView(Updater* updater, QWidget* parent) : QWid
     status_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     checkNow_ = new FormButton(QStringLiteral("Check Now"), group_);
     group_->addRow(row({status_, checkNow_}, FormButton::kRing, group_));
-
-    form->addWidget(group_);
-    form->addStretch(1);
-    applyFonts();
 
     connect(automatic_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on != updater_->automaticallyDownloads())
@@ -114,10 +124,14 @@ void UpdateSettingsView::applyFonts()
     bold.setBold(true);
     header_->setFont(bold);
     caption_->setFont(scaledFont(font(), kCaption));
-    status_->setFont(scaledFont(font(), kCallout));
-    checkNow_->setFont(font());
+    if (status_) {
+        status_->setFont(scaledFont(font(), kCallout));
+        checkNow_->setFont(font());
+    }
     const QColor secondary = secondaryColor(palette());
     for (QLabel* label : {caption_, status_, version_}) {
+        if (!label)
+            continue;
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, secondary);
         label->setPalette(pal);

@@ -2,7 +2,9 @@
 // The updates section of the settings page, a grouped form: under the
 // header "Updates", a box of rows holding the running version, the
 // automatic-download switch with its caption, and the updater's status with
-// "Check Now". Drawn with the host's palette and font.
+// "Check Now". Drawn with the host's palette and font. For a system install
+// (Updater::updatedBySystem) the box holds the version and a line saying
+// that updates come through the package manager, and nothing else.
 #include "kit/update/Updater.h"
 
 #include <QDateTime>
@@ -25,6 +27,9 @@ public:
     explicit UpdateSettingsView(QWidget* parent = nullptr);
     UpdateSettingsView(Updater* updater, QWidget* parent);
 
+    static inline const QString SystemUpdatesCaption =
+        QStringLiteral("Updates come from your system’s package manager, with the rest of your software.");
+
     // The status line for a phase, drawn at `now`.
     static QString statusLine(const Updater::Phase& phase, const std::optional<QDateTime>& lastChecked,
                               const QDateTime& now);
@@ -32,6 +37,7 @@ public:
     static QString relativeTime(const QDateTime& then, const QDateTime& now);
 
     FormGroup* group() const { return group_; }
+    // The switch, button and status line are null for a system install.
     FormSwitch* automaticSwitch() const { return automatic_; }
     FormButton* checkNowButton() const { return checkNow_; }
     QLabel* statusLabel() const { return status_; }
@@ -45,6 +51,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The switch, its caption and the status row with "Check Now".
+    void addUpdaterRows();
     void refresh();
     void applyFonts();
 
@@ -53,9 +61,9 @@ private:
     QLabel* header_;
     QLabel* version_;
     QLabel* caption_;
-    FormSwitch* automatic_;
-    FormButton* checkNow_;
-    QLabel* status_;
+    FormSwitch* automatic_ = nullptr;
+    FormButton* checkNow_ = nullptr;
+    QLabel* status_ = nullptr;
 };
 
 } // namespace quorix

@@ -74,7 +74,10 @@ Updater::Updater(std::optional<Bundle> bundle, zumbly::KeyValueStore* store, QOb
     };
     feedURL_ = feedAddress(key(Bundle::FeedURLKey));
     publicKey_ = key(Bundle::PublicKeyKey);
-    currentVersion_ = key(Bundle::ShortVersionKey).value_or(QStringLiteral("1.0"));
+    // Without a bundle (a system install, a build tree) the program is the
+    // version it was built as.
+    currentVersion_ = bundle_ ? key(Bundle::ShortVersionKey).value_or(QStringLiteral("1.0"))
+                              : QStringLiteral(ZUMBLY_SHORT_VERSION);
     appName_ = key(Bundle::NameKey).value_or(QStringLiteral("App"));
     if (store_) {
         const QJsonValue stored = store_->value(AutoUpdateKey);
@@ -127,7 +130,7 @@ bool Updater::canInstallInPlace() const
 
 void Updater::start()
 {
-    if (!feedURL_ || started_)
+    if (!feedURL_ || updatedBySystem_ || started_)
         return;
     started_ = true;
     connect(qApp, &QCoreApplication::aboutToQuit, this, &Updater::installOnQuit);
@@ -146,7 +149,7 @@ void Updater::check(bool userInitiated, std::function<void()> done)
         if (done)
             done();
     };
-    if (!feedURL_ || phase_.kind == Phase::Kind::Downloading)
+    if (!feedURL_ || updatedBySystem_ || phase_.kind == Phase::Kind::Downloading)
         return finish();
     if (phase_.kind == Phase::Kind::Ready) {
         if (userInitiated)

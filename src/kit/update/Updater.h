@@ -53,8 +53,8 @@ public:
     static constexpr qint64 MaxUnpackedBytes = 1LL << 30;
 
     // `bundle` is the running application's bundle (none: no feed, no install
-    // in place); `store` is the standard key-value store, which must outlive
-    // the updater.
+    // in place, and the version is the build's own); `store` is the standard
+    // key-value store, which must outlive the updater.
     Updater(std::optional<Bundle> bundle, zumbly::KeyValueStore* store, QObject* parent = nullptr);
     ~Updater() override;
 
@@ -69,6 +69,10 @@ public:
     const std::optional<Bundle>& bundle() const { return bundle_; }
     // The bundle and its folder are writable.
     bool canInstallInPlace() const;
+    // A system install: its package manager brings the updates, so no feed
+    // is ever checked.
+    bool updatedBySystem() const { return updatedBySystem_; }
+    void setUpdatedBySystem(bool on) { updatedBySystem_ = on; }
 
     // Begins the schedule; does nothing without a feed address.
     void start();
@@ -130,6 +134,7 @@ private:
     std::optional<Bundle> bundle_;
     std::optional<QString> stagedApp_;
     bool relaunchAfterInstall_ = false;
+    bool updatedBySystem_ = false;
     bool started_ = false;
     QTimer* timer_ = nullptr;
     zumbly::KeyValueStore* store_;

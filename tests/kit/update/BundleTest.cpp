@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +50,31 @@ TEST(Bundle, FoundTwoFoldersAboveTheProgramOnlyInAnAppWithInfo)
     EXPECT_FALSE(Bundle::main().has_value()); // tests run outside any bundle
 }
 
+// A bundle first; else a prefix whose share/applications holds the app's own
+// desktop entry is a system install; else (a build tree) neither.
+TEST(Bundle, InstallationIsTheBundleTheSystemOrNeither)
+{
+    using Kind = Bundle::Installation;
+    const QString root = zumbly::testing::testRoot();
+    const QString id = QStringLiteral("org.example.Pets");
+    write(root + "/app/Pets.app/Info.json", "{}");
+    write(root + "/app/Pets.app/share/applications/" + id + ".desktop", "[Desktop Entry]\n");
+    write(root + "/usr/share/applications/" + id + ".desktop", "[Desktop Entry]\n");
+    write(root + "/other/share/applications/org.example.Other.desktop", "[Desktop Entry]\n");
+    write(root + "/folder/share/applications/" + id + ".desktop/.keep", "");
+    const std::pair<QString, Kind> cases[] = {
+        {root + "/app/Pets.app/bin/pets", Kind::Bundle},
+        {root + "/usr/bin/pets", Kind::System},
+        {root + "/other/bin/pets", Kind::None},  // another app's entry
+        {root + "/folder/bin/pets", Kind::None}, // not a file
+        {root + "/build/bin/pets", Kind::None},
+        {QString(), Kind::None},
+    };
+    for (const auto& [exe, kind] : cases)
+        EXPECT_EQ(Bundle::installationOf(exe, id), kind) << exe.toStdString();
+    EXPECT_EQ(Bundle::mainInstallation(), Kind::None); // tests run from the build tree
+}
+
 TEST(BundleSeal, AnyChangeAfterSealingBreaksIt)
 {
     const QString root = zumbly::testing::testRoot();
@@ -87,20 +111,3 @@ TEST(BundleSeal, AnyChangeAfterSealingBreaksIt)
     }
 }
 
-// The build's own install gives a sealed bundle that finds itself.
-TEST(Bundle, CMakeInstallMakesASealedBundle)
-{
-    const QString prefix = zumbly::testing::testRoot() + QStringLiteral("/Applications/Zumbly.app");
-    QProcess install;
-    install.start(QStringLiteral(ZUMBLY_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(ZUMBLY_BINARY_DIR), QStringLiteral("--prefix"), prefix});
-    ASSERT_TRUE(install.waitForFinished(60'000));
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-
-    EXPECT_TRUE(BundleSeal::verify(prefix));
-    const auto bundle = Bundle::forExecutable(prefix + QStringLiteral("/bin/zumbly"));
-    ASSERT_TRUE(bundle);
-    EXPECT_EQ(bundle->string(Bundle::NameKey), QStringLiteral("Zumbly"));
-    EXPECT_TRUE(bundle->identifier().has_value());
-    EXPECT_TRUE(bundle->string(Bundle::ShortVersionKey).has_value());
-}

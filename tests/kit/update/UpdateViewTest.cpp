@@ -292,3 +292,30 @@ TEST(UpdateSettingsView, SwitchIsStoredAndCheckNowChecks)
     EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("You’re up to date."));
     EXPECT_TRUE(WindowHost::window(QStringLiteral("update"))->isVisible()); // a user check shows the window
 }
+
+// A system install is updated by its package manager: the section says so,
+// offers neither the switch nor "Check Now", and no feed is ever fetched,
+// even one its bundle keys would name.
+TEST(UpdateSettingsView, ASystemInstallSaysThePackageManagerUpdatesIt)
+{
+    UpdateScenario s;
+    s.server.route(QStringLiteral("/feed.json"), {200, R"({"version":"9.0","url":"https://x"})", {}, {}});
+    s.updater->setUpdatedBySystem(true);
+    UpdateSettingsView view(s.updater.get(), nullptr);
+    view.resize(view.minimumSize());
+    keepShot(&view, QStringLiteral("settings-system"));
+
+    EXPECT_EQ(texts(&view), QStringList({"Updates", "Version", "1.0", UpdateSettingsView::SystemUpdatesCaption}));
+    EXPECT_EQ(view.automaticSwitch(), nullptr);
+    EXPECT_EQ(view.checkNowButton(), nullptr);
+    EXPECT_TRUE(view.findChildren<QAbstractButton*>().isEmpty());
+
+    s.updater->start();
+    bool done = false;
+    s.updater->check(true, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(s.updater->phase(), Phase::idle());
+    EXPECT_EQ(WindowHost::window(QStringLiteral("update")), nullptr);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 0);
+}
