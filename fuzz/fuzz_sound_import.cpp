@@ -2,10 +2,10 @@
 // what the chosen path is (modulo 10: 0 a regular file, 1 a FIFO, 2 a link
 // to a regular file, 3 a folder, 4 /dev/zero, 5 a link to it, 6 nothing,
 // 7 a link to a FIFO, 8 a file over the size limit, 9 the sound already in
-// the folder), a chunk with its name, then its bytes. Only a regular file of allowed size is
-// imported, as it is; anything else is refused without blocking, and a
-// refused import leaves the sound already there, and everything else, as it
-// was.
+// the folder), a chunk with its name, then its bytes. Only a regular file of
+// allowed size may be imported, and then as it is; anything else is refused
+// without blocking, and a refused import leaves the sound already there, and
+// everything else, as it was.
 #include "store/Sound.h"
 #include "store/SoundError.h"
 #include "support/Fuzz.h"
@@ -117,9 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto after = snapshot(support);
     check(snapshot(work) == sourceBefore, "the import changed what it imported from", difference(sourceBefore, snapshot(work)));
 
-    const bool plainFile = kind == Kind::regular || kind == Kind::inFolder;
-    const bool mayImport = plainFile || kind == Kind::linkToRegular;
-    check(!plainFile || imported, "a regular file was refused", name);
+    // A regular file may still be refused (for what it holds); anything else must be.
+    const bool mayImport = kind == Kind::regular || kind == Kind::inFolder || kind == Kind::linkToRegular;
     check(mayImport || !imported, "something other than a regular file was imported", name);
     if (!imported) {
         check(after == before, "a refused import changed the sounds", difference(before, after));
