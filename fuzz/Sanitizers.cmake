@@ -10,10 +10,12 @@ endif()
 set(ZUMBLY_BUILD_TESTS OFF)
 set(ZUMBLY_BUILD_BENCH OFF)
 
-# -O1 -g whatever the build type: quicker to build than -O2, fast enough to
-# fuzz, and with assertions (Qt's bounds checks among them) left in.
+# -O1 whatever the build type: quicker to build than -O2, fast enough to
+# fuzz, and with assertions (Qt's bounds checks among them) left in. Line
+# tables are all a report's stack needs, at a fraction of full debug
+# information's cost.
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
-  set(CMAKE_CXX_FLAGS_${config} "-O1 -g")
+  set(CMAKE_CXX_FLAGS_${config} "-O1 -gline-tables-only")
 endforeach()
 
 add_compile_options(
