@@ -37,12 +37,6 @@ constexpr double kMaxStep = 0.1;
 constexpr double kFirstBatteryCheck = 3.0;
 constexpr double kBatteryInterval = 5.0;
 
-// The standard edit actions go to whatever field has the focus.
-void sendToFocus(const char* slot)
-{
-    if (QWidget* w = QApplication::focusWidget())
-        QMetaObject::invokeMethod(w, slot);
-}
 } // namespace
 
 AppDelegate::AppDelegate(AppModel& model, std::unique_ptr<MainWindowPresenter> mainWindow, Hooks hooks,
@@ -93,6 +87,8 @@ void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
 }
 
 void AppDelegate::reopen() { mainWindow_->show(std::nullopt); }
+
+void AppDelegate::quit() { QCoreApplication::quit(); }
 
 void AppDelegate::buildMainMenu()
 {
@@ -239,7 +235,7 @@ void AppDelegate::perform(const MenuItem& item)
                            QStringLiteral("Zumbly %1").arg(QCoreApplication::applicationVersion()));
         break;
     case MenuAction::Quit:
-        QCoreApplication::quit();
+        quit();
         break;
     case MenuAction::HideApp:
         if (active)
@@ -258,22 +254,12 @@ void AppDelegate::perform(const MenuItem& item)
             active->isMaximized() ? active->showNormal() : active->showMaximized();
         break;
     case MenuAction::Undo:
-        sendToFocus("undo");
-        break;
     case MenuAction::Redo:
-        sendToFocus("redo");
-        break;
     case MenuAction::Cut:
-        sendToFocus("cut");
-        break;
     case MenuAction::Copy:
-        sendToFocus("copy");
-        break;
     case MenuAction::Paste:
-        sendToFocus("paste");
-        break;
     case MenuAction::SelectAll:
-        sendToFocus("selectAll");
+        mainWindow_->edit(item.action);
         break;
     }
 }

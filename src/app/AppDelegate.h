@@ -45,9 +45,13 @@ public:
     // Opening the application again (a second launch): the main window on
     // its current page.
     void reopen();
+    // The application's quit, for the menu and for the session ending.
+    void quit();
 
     // One frame of the main loop.
     void tick();
+    // The main menu, handed to the main window: the launch's first step.
+    void buildMainMenu();
     // Reads the battery and lets a pet announce what changed.
     void checkBattery();
     // A settled change of the screens: the pets move to the new arrangement's
@@ -73,7 +77,6 @@ public:
     MainWindowPresenter& mainWindow() { return *mainWindow_; }
 
 private:
-    void buildMainMenu();
     void announce(PetController* pet, PetEvent event, int level);
 
     AppModel& model_;

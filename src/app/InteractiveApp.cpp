@@ -4,6 +4,7 @@
 #include "app/MainWindowPresenter.h"
 #include "platform/Fonts.h"
 #include "platform/LoginItem.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInput.h"
 #include "platform/X11Display.h"
@@ -13,8 +14,26 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace zumbly {
+
+namespace {
+
+bool g_quitRan = false;
+
+// Qt ends the process with exit() when its X connection breaks (the server
+// gone at logout), past the event loop's end and so past the quit actions
+// (install on quit). They run here instead, as the process exits.
+void quitAfterLostDisplay()
+{
+    if (g_quitRan || !qApp || !X11Display::connectionLost())
+        return;
+    g_quitRan = true;
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+}
+
+} // namespace
 
 bool InteractiveApp::isLoginItemLaunch(const QStringList& args)
 {
@@ -23,14 +42,21 @@ bool InteractiveApp::isLoginItemLaunch(const QStringList& args)
 
 int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow, AppDelegate::Hooks hooks)
 {
-    // Wayland cannot place windows or read the global cursor: use X11 (also
-    // through XWayland) unless told otherwise. The automatic runs show no
-    // window and must work without any display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", TestRun::isAutomatic() ? "offscreen" : "xcb");
+    // Wayland cannot place windows, keep them above others or read the global
+    // cursor: always X11, on a Wayland desktop through XWayland, whatever the
+    // environment asks for. The automatic runs show no window and must work
+    // without any display.
+    if (TestRun::isAutomatic()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     // Without a display Qt aborts with advice to reinstall; say what is wrong.
-    if (qgetenv("QT_QPA_PLATFORM").startsWith("xcb") && !X11Display::reachable()) {
-        std::fputs("Zumbly needs an X11 display, and none could be opened (is DISPLAY set?).\n", stderr);
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !X11Display::reachable()) {
+        std::fputs("Zumbly needs an X11 display, and none could be opened (is DISPLAY set?). "
+                   "On a Wayland desktop that display is XWayland, which must be installed and turned on.\n",
+                   stderr);
         return 1;
     }
     // Pixel art wants whole device pixels per point.
@@ -55,6 +81,13 @@ int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow,
         QObject::connect(instance.get(), &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
     const bool loginItem = isLoginItemLaunch(QApplication::arguments());
     QTimer::singleShot(0, &delegate, [&delegate, loginItem] { delegate.didFinishLaunching(loginItem); });
+
+    // Logout (SIGTERM, or the X server going away), Ctrl+C and a closed
+    // terminal quit as the menu's Quit does: a staged update installs.
+    const QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &delegate, &AppDelegate::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { g_quitRan = true; });
+    std::atexit(&quitAfterLostDisplay);
     return QApplication::exec();
 }
 

@@ -2,6 +2,7 @@
 // How the application shows its main window. The window lives in the ui
 // library, which builds on this one; main.cpp hands the delegate the real
 // controller.
+#include "app/MenuItem.h"
 #include "app/Route.h"
 
 #include <optional>
@@ -19,6 +20,9 @@ public:
     // The application's main menu, shown in the window while it is open.
     // The window takes ownership.
     virtual void setMainMenu(QMenuBar* menu) = 0;
+    // One of the main menu's Edit commands (Undo, Redo, Cut, Copy, Paste,
+    // Select All): they act in the window, the only one with that menu.
+    virtual void edit(MenuAction command) = 0;
 };
 
 } // namespace zumbly

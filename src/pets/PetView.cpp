@@ -123,6 +123,14 @@ PetView::PetView(QWidget* parent)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
+    // A compositor stopped or started: the window's pixels and shape were
+    // made for the other mode.
+    if (auto* panel = qobject_cast<PetPanel*>(parent)) {
+        connect(panel, &PetPanel::shapeFallbackChanged, this, [this] {
+            fullRepaint_ = true;
+            setNeedsDisplay();
+        });
+    }
 }
 
 void PetView::setNeedsDisplay()

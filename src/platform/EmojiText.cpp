@@ -81,10 +81,4 @@ QList<QTextLayout::FormatRange> colourRuns(const QString& text)
     return runs;
 }
 
-QFont withColourEmoji(QFont font)
-{
-    font.setFamilies({font.family(), colourFamily()});
-    return font;
-}
-
 } // namespace zumbly::EmojiText

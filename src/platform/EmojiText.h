@@ -3,7 +3,6 @@
 // glyph, and the text fonts carry black-and-white glyphs for many emoji
 // (⚡, 🔌): an emoji that asks to be shown as one must come from the colour
 // emoji font instead, whatever font the text itself uses.
-#include <QFont>
 #include <QList>
 #include <QString>
 #include <QTextLayout>
@@ -18,11 +17,6 @@ QString colourFamily();
 // with a character shown as emoji by default and does not ask for text
 // presentation (U+FE0E).
 bool isColourEmoji(const QString& cluster);
-
-// `font` with the colour emoji font next in line, before the fallback fonts
-// with their black-and-white emoji: for editable text, where per-run
-// formats cannot be set.
-QFont withColourEmoji(QFont font);
 
 // Formats for QTextLayout::setFormats that draw every colour emoji of `text`
 // (runs of them together) in the colour font; the rest keeps the layout's

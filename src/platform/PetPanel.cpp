@@ -1,5 +1,6 @@
 #include "platform/PetPanel.h"
 
+#include "platform/CompositorWatch.h"
 #include "platform/FloatingLayer.h"
 #include "platform/Screens.h"
 #include "platform/X11Display.h"
@@ -23,6 +24,8 @@
 #include <xcb/xcb.h>
 #undef Expose // Xlib's event name, not QEvent's
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -240,9 +243,12 @@ PetPanel::PetPanel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     shapeFallback_ = x11Display() && !compositorActive();
+    if (CompositorWatch* watch = CompositorWatch::shared())
+        connect(watch, &CompositorWatch::activeChanged, this, [this](bool active) { setShapeFallback(!active); });
     setContentSize(QSize(200, 200));
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
+    markWindowType();
     windowHandle()->installEventFilter(this);
     if (x11Display())
         MoveEchoFilter::shared().panels.insert(static_cast<quint32>(winId()), {this, QSize()});
@@ -338,6 +344,50 @@ void PetPanel::applyInputShape()
     else
         XShapeCombineMask(dpy, win, ShapeInput, 0, 0, None, ShapeSet);
     XFlush(dpy);
+}
+
+// Compositors read the window's type and _COMPTON_SHADOW to decide on a
+// shadow; one drawn around the whole (mostly invisible) panel would frame the
+// pet in a rectangle. No window manager reads the type of a panel, which
+// bypasses it; a dock (above other windows, on every desktop, never focused,
+// not listed) is what a pet is, and docks are what compositors commonly
+// leave without shadows and open/close effects. Qt's own choice for a tool
+// window, utility, gets a shadow like any ordinary window.
+void PetPanel::markWindowType()
+{
+    xcb_connection_t* c = X11Display::connection();
+    if (!c || !x11Display())
+        return;
+    static const auto atoms = [c] {
+        const char* names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_COMPTON_SHADOW"};
+        xcb_intern_atom_cookie_t cookies[3];
+        for (int i = 0; i < 3; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+        std::array<xcb_atom_t, 3> a{};
+        for (int i = 0; i < 3; ++i) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            a[static_cast<size_t>(i)] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(r);
+        }
+        return a;
+    }();
+    if (std::find(atoms.begin(), atoms.end(), xcb_atom_t(XCB_ATOM_NONE)) != atoms.end())
+        return;
+    const auto window = static_cast<xcb_window_t>(winId());
+    const xcb_atom_t dock = atoms[1];
+    const uint32_t noShadow = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms[0], XCB_ATOM_ATOM, 32, 1, &dock);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms[2], XCB_ATOM_CARDINAL, 32, 1, &noShadow);
+}
+
+void PetPanel::setShapeFallback(bool on)
+{
+    if (on == shapeFallback_)
+        return;
+    shapeFallback_ = on;
+    if (!on)
+        clearMask();
+    emit shapeFallbackChanged(on);
 }
 
 void PetPanel::setContentSize(QSize size)
@@ -450,12 +500,8 @@ void PetPanel::setShapeFromAlpha(const QImage& picture)
 
 bool PetPanel::compositorActive()
 {
-    Display* dpy = x11Display();
-    if (!dpy)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(dpy));
-    const Atom atom = XInternAtom(dpy, name.constData(), False);
-    return XGetSelectionOwner(dpy, atom) != None;
+    const CompositorWatch* watch = CompositorWatch::shared();
+    return watch && watch->active();
 }
 
 } // namespace zumbly

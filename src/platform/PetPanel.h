@@ -44,10 +44,13 @@ public:
     void orderOut();
 
     // Without a compositor there is no per-pixel transparency: the panel's
-    // visible shape follows the alpha of what was drawn instead.
+    // visible shape follows the alpha of what was drawn instead. The window
+    // keeps its alpha visual either way (an X window's visual is fixed), so
+    // only the shape changes. Follows compositorActive() as compositors stop
+    // and start; tests force it.
     bool usesShapeFallback() const { return shapeFallback_; }
-    // Chosen at construction from compositorActive(); tests force it.
-    void setShapeFallback(bool on) { shapeFallback_ = on; }
+    // Turning it off clears the shape. A change emits shapeFallbackChanged.
+    void setShapeFallback(bool on);
     void setShapeFromAlpha(const QImage& picture);
 
     // Whether a compositing manager runs on the display (false off X11).
@@ -63,11 +66,18 @@ public:
     // Sends what present() queued, and the moves still waiting for a frame.
     static void flushPresented();
 
+signals:
+    // The content must be drawn and presented in full again (and, when
+    // `on`, the shape made from it): what the window holds was drawn for
+    // the other mode.
+    void shapeFallbackChanged(bool on);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyInputShape();
+    void markWindowType();
     bool canPresentDirectly();
     // Places the content's top-left corner (Qt's global points); a window
     // move it needs waits for the next frame when `withNextFrame`.

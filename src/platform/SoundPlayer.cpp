@@ -1,7 +1,10 @@
 #include "platform/SoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QDir>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QThread>
@@ -29,6 +32,35 @@ SoundPlayer& SoundPlayer::shared()
 void SoundPlayer::setShared(SoundPlayer* player) { g_player = player; }
 
 namespace {
+
+// Qt's PulseAudio engine reports on standard error when no sound server
+// answers, as it starts on the first list of devices. Without a server sounds
+// simply do not play; that is nothing to tell the user.
+QtMessageHandler g_previousHandler = nullptr;
+
+void withoutNoServerNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("PulseAudioService: pa_context_connect() failed"))
+        return;
+    g_previousHandler(type, context, message);
+}
+
+// Qt's own audio output (the effects) goes through PulseAudio only.
+bool pulseAudioOutput()
+{
+    g_previousHandler = qInstallMessageHandler(&withoutNoServerNote);
+    const bool any = !QMediaDevices::audioOutputs().isEmpty();
+    qInstallMessageHandler(g_previousHandler);
+    return any;
+}
+
+// Media players go through GStreamer, which also plays straight to ALSA.
+// Without any device it tries every output it knows and each one complains.
+bool anyAudioOutput()
+{
+    return pulseAudioOutput()
+        || !QDir(QStringLiteral("/proc/asound")).entryList({QStringLiteral("card*")}, QDir::Dirs).isEmpty();
+}
 
 // On the media thread: one player for one file, deleted when it ends.
 void playMedia(QObject* owner, const QUrl& url, double volume)
@@ -100,6 +132,8 @@ void QtSoundPlayer::play(const QString& source, double volume)
     // Our own short WAV sounds: the low-latency effect path. Added files of
     // any length and format go through the media player.
     if (resource && source.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
+        if (!pulseAudioOutput())
+            return;
         auto* effect = new QSoundEffect(this);
         effect->setSource(url);
         effect->setVolume(static_cast<float>(volume));
@@ -119,6 +153,8 @@ void QtSoundPlayer::play(const QString& source, double volume)
         return;
     }
 
+    if (!anyAudioOutput())
+        return;
     if (QObject* owner = mediaOwner())
         QMetaObject::invokeMethod(owner, [owner, url, volume] { playMedia(owner, url, volume); });
 }

@@ -27,7 +27,8 @@ public:
 // as effects owned by this object. Added files go through media players on
 // a thread of their own: setting up a player's pipeline takes milliseconds,
 // and the first one starts the media backend, which takes half a second;
-// neither may hold up the page or the pets.
+// neither may hold up the page or the pets. Without an audio output to play
+// to, nothing is made and nothing is said.
 class QtSoundPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Screens.h"
+#include "platform/SessionIdle.h"
 #include "platform/X11Display.h"
 #include "platform/X11Progress.h"
 
@@ -40,6 +41,8 @@ struct X11SystemInput::Private {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     bool screensaver = false;
+    // Without the extension (XWayland): the session's idle time over D-Bus.
+    std::unique_ptr<SessionIdle> sessionIdle;
 
     struct Query {
         xcb_query_pointer_cookie_t pointer{};
@@ -78,6 +81,8 @@ struct X11SystemInput::Private {
                 std::free(i);
             }
             X11Progress::replied(q.idle.sequence);
+        } else if (sessionIdle) {
+            s.userIdle = sessionIdle->seconds();
         }
         return s;
     }
@@ -93,6 +98,8 @@ X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
         d->root = it.data->root;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(d->connection, &xcb_screensaver_id);
     d->screensaver = ext && ext->present;
+    if (!d->screensaver)
+        d->sessionIdle = std::make_unique<SessionIdle>();
 }
 
 X11SystemInput::~X11SystemInput()

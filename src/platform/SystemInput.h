@@ -23,7 +23,8 @@ public:
 };
 
 // The X server's view: the pointer (position and buttons 1-3) and the
-// screen saver's idle time (0 without the extension). A sample answers the
+// screen saver's idle time (without the extension, as on XWayland, the
+// session's idle time over D-Bus, see SessionIdle). A sample answers the
 // query the previous one sent, which went out with that frame's pixels: a
 // frame then neither waits for the server nor wakes it twice, and a sample
 // is a frame old. After a pause (more than a few frames) it asks afresh.

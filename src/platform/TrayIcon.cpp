@@ -1,14 +1,48 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/X11Display.h"
+
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <utility>
 
 namespace zumbly {
 
 namespace {
+
+// Where StatusNotifierItem hosts (KDE, waybar, the GNOME extension, …)
+// announce themselves.
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+// An XEmbed tray announces itself only to clients listening on the root
+// window; asking for the selection's owner now and then is enough here.
+constexpr int kXEmbedPollMs = 1000;
+constexpr int kCallTimeoutMs = 1000;
+
+QDBusMessage hostQuery()
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+    m << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    return m;
+}
+
+bool saysHostRegistered(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().front().value<QDBusVariant>().variant().toBool();
+}
 
 QPixmap drawPaw(int side)
 {
@@ -42,24 +76,88 @@ QIcon TrayIcon::pawIcon()
     return icon;
 }
 
-bool TrayIcon::trayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+// Asked here rather than of Qt: Qt decides between a StatusNotifierItem and
+// XEmbed once per process, at the first tray icon or availability check, and
+// keeps that answer. So no QSystemTrayIcon exists before a tray does.
+bool TrayIcon::trayAvailable()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && saysHostRegistered(bus.call(hostQuery(), QDBus::Block, kCallTimeoutMs)))
+        return true;
+    return X11Display::systemTrayRunning();
+}
 
 TrayIcon::TrayIcon(MenuFiller fill, QObject* parent)
-    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>()), tray_(new QSystemTrayIcon(this))
+    : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>())
 {
-    tray_->setIcon(pawIcon());
-    tray_->setToolTip(QStringLiteral("Zumbly"));
-    tray_->setContextMenu(menu_.get());
     connect(menu_.get(), &QMenu::aboutToShow, this, &TrayIcon::refill);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            menu_->popup(QCursor::pos());
-    });
 }
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::show() { tray_->show(); }
+void TrayIcon::show()
+{
+    if (tray_)
+        tray_->show();
+    else if (trayAvailable())
+        dock();
+    else if (!xembedPoll_)
+        watch();
+}
+
+void TrayIcon::watch()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        watcher_ = new QDBusServiceWatcher(kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration, this);
+        connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this, &TrayIcon::askForHost);
+        // A watcher may start before its host (waybar makes one if none runs).
+        bus.connect(QString(), kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
+                    SLOT(hostRegistered()));
+    }
+    xembedPoll_ = new QTimer(this);
+    connect(xembedPoll_, &QTimer::timeout, this, [this] {
+        if (X11Display::systemTrayRunning())
+            dock();
+    });
+    xembedPoll_->start(kXEmbedPollMs);
+}
+
+void TrayIcon::hostRegistered() { askForHost(); }
+
+void TrayIcon::askForHost()
+{
+    auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostQuery(), kCallTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (saysHostRegistered(w->reply()))
+            dock();
+    });
+}
+
+void TrayIcon::dock()
+{
+    if (tray_)
+        return;
+    if (watcher_) {
+        QDBusConnection::sessionBus().disconnect(QString(), kWatcherPath, kWatcherService,
+                                                 QStringLiteral("StatusNotifierHostRegistered"), this,
+                                                 SLOT(hostRegistered()));
+        delete std::exchange(watcher_, nullptr);
+    }
+    if (xembedPoll_) // this may be its timeout
+        std::exchange(xembedPoll_, nullptr)->deleteLater();
+
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setIcon(pawIcon());
+    tray_->setToolTip(QStringLiteral("Zumbly"));
+    tray_->setContextMenu(menu_.get());
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            menu_->popup(QCursor::pos());
+    });
+    tray_->show();
+}
 
 void TrayIcon::refill()
 {

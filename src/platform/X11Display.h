@@ -13,4 +13,12 @@ bool reachable();
 // exists or off X11 (the offscreen platform of tests and automatic runs).
 xcb_connection_t* connection();
 
+// The application's connection has failed: the X server went away (the
+// session ended) or closed it.
+bool connectionLost();
+
+// A system tray (XEmbed) runs on the application's screen: someone owns
+// its _NET_SYSTEM_TRAY_S<screen> selection. One round trip.
+bool systemTrayRunning();
+
 } // namespace zumbly::X11Display

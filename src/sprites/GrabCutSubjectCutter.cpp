@@ -1,5 +1,7 @@
 #include "sprites/GrabCutSubjectCutter.h"
 
+#include "sprites/Saliency.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -16,54 +18,73 @@ namespace {
 // Longer side of the working copy: the sprite is a few dozen pixels, so the
 // mask needs far less detail than the photo has.
 constexpr int kWorkSide = 112;
-// Longer side of the copy the other readings of the border are tried on.
-constexpr int kTrialSide = 80;
-// Definite background band along the photo's edge, as a share of its longer side.
-constexpr double kBorderBand = 0.02;
-// Three passes settle ordinary photos; each costs tens of milliseconds.
+// Band along the photo's edge read as its border, as a share of the longer side.
+constexpr double kBorderBand = 0.03;
+// Each side of the border is read in this many pieces.
+constexpr int kPiecesPerSide = 4;
+// Three passes settle ordinary photos.
 constexpr int kIterations = 3;
 constexpr std::uint64_t kSeed = 3;
-// Colours the border is summarised by.
-constexpr int kBorderColours = 6;
-// Colours the middle of the photo is summarised by.
-constexpr int kMiddleColours = 4;
-// Inside the edge, only colours this close to the border's (as a share of
-// the cut between subject and background) start as background.
-constexpr double kLikeBorder = 0.5;
-// Share of a border colour's samples that must lie in the upper half for it
-// to count as background.
-constexpr double kUpperShare = 0.25;
-// Gap, in working pixels, across which pieces of the subject belong together.
-constexpr int kGroupGap = 7;
-// Share of each lower side a colour must cover to be a surface.
-constexpr double kSurfaceShare = 0.3;
+// Colours the salient core and the upper part of the border are summarised by.
+constexpr int kCoreColours = 4;
+constexpr int kUpperColours = 6;
+// Half a piece's pixels within this distance (Lab units) of a set of
+// colours make it a piece of those colours.
+constexpr float kNearCore = 20.0f;
+constexpr float kNearUpper = 25.0f;
+constexpr double kMostOfPiece = 0.5;
+// A piece of border is blurred when its detail is below this share of the
+// salient core's.
+constexpr double kBlurredPiece = 0.35;
+// The subject fills the frame when nothing along the edge is blurred and the
+// edge is typically this many times busier than the subject's core: fur,
+// foliage or hair all round a face.
+constexpr double kBusyEdge = 2.0;
+// The core's colours along most of the edge tell nothing about where the
+// subject runs off it (a table of the saucer's colours), unless at least
+// kSoftEdge of the edge is blurred: a close-up before a soft background.
+constexpr double kMostOfEdge = 0.5;
+constexpr double kSoftEdge = 0.25;
 // A photo with fewer strong edges than this share of its pixels is flat.
 constexpr double kMinEdgeShare = 0.004;
 constexpr float kStrongEdge = 48.0f;
-// In the close-up reading, a border colour this far (Lab units) from every
-// colour of the photo's middle is background.
-constexpr float kUnlikeMiddle = 15.0f;
-// The other readings' subjects must not be most of the photo or of its edge.
-constexpr double kMaxOtherKept = 0.75;
-constexpr double kMaxOtherBorder = 0.4;
-// The close-up reading's must also stand apart in colour from what remains,
-// and score this much better than the usual reading's.
-constexpr double kMinCloseUpSeparation = 0.7;
-constexpr double kClearlyBetter = 1.3;
-// Below this, the cut-out's colours are those of its surroundings.
-constexpr double kMinSeparation = 0.25;
+// Detail (mean absolute Laplacian, grey levels) a subject is taken to have at least.
+constexpr double kLeastDetail = 1.0;
 // Detail below this share of the photo's median marks a blurred place.
 constexpr float kSoft = 0.35f;
-// The focus reading's subject: at most this share of it blurred, at least
-// this share of the rest, holding this share of the subject found so far,
-// and this many times its size.
-constexpr double kMaxSoftInside = 0.05;
-constexpr double kMinSoftOutside = 0.3;
-constexpr double kHeld = 0.9;
-constexpr double kMuchLarger = 1.5;
+// Blurred places are half as salient: subjects are what the camera focused on.
+constexpr float kSoftSalience = 0.5f;
+// Weight of the colour contrast with the background against the barrier
+// distance from it.
+constexpr float kBackgroundnessWeight = 0.5f;
+// Saliency above this share of the cut between salient and not marks the
+// box the subject is in; above kSurely times the cut (and kSurelyLevel of
+// 255) it is surely subject.
+constexpr double kProbably = 0.6;
+constexpr double kSurely = 1.6;
+constexpr double kSurelyLevel = 160.0;
+// The narrower box: around saliency above this share of the cut, tried when
+// at most kMuchSmaller of the wider one, and taken when its cut-out scores
+// kClearlyBetter.
+constexpr double kClearly = 1.3;
+constexpr double kMuchSmaller = 0.8;
+constexpr double kClearlyBetter = 1.08;
+// Margin of the box, as a share of its size.
+constexpr double kBoxMargin = 0.1;
+// Gap, in working pixels, across which pieces of the subject belong together.
+constexpr int kGroupGap = 7;
+// Another region is a subject too when it is at least this share of the
+// largest and about as salient.
+constexpr double kOtherSubjectSize = 0.3;
+constexpr double kOtherSubjectSalience = 0.75;
+// Below this, the cut-out's colours are those of its surroundings: a
+// textured surface rather than a thing on it.
+constexpr double kMinSeparation = 0.25;
+// The salient core must stand this far (on the 0..1 saliency scale) above
+// the rest; a texture has no core.
+constexpr double kMinCoreContrast = 0.1;
 // The subject must cover a sensible share of the photo.
 constexpr double kMinKept = 0.005;
-constexpr double kMaxKept = 0.92;
 
 cv::Mat wrap(const QImage& image)
 {
@@ -112,28 +133,6 @@ cv::Mat toLab(const cv::Mat& bgr)
     return lab;
 }
 
-// Keeps the largest region and any other at least a third its size;
-// pieces a few pixels apart (a head above a collar) count as one region.
-cv::Mat keepMainRegions(const cv::Mat& mask)
-{
-    cv::Mat grouped, labels, stats, centroids;
-    cv::dilate(mask, grouped, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroupGap, kGroupGap)));
-    const int count = cv::connectedComponentsWithStats(grouped, labels, stats, centroids, 8, CV_32S);
-    std::vector<int> area(std::size_t(count), 0);
-    for (int y = 0; y < mask.rows; ++y)
-        for (int x = 0; x < mask.cols; ++x)
-            if (mask.at<uchar>(y, x))
-                ++area[std::size_t(labels.at<int>(y, x))];
-    const int largest = count > 1 ? *std::max_element(area.begin() + 1, area.end()) : 0;
-    cv::Mat kept = cv::Mat::zeros(mask.size(), CV_8U);
-    if (largest == 0)
-        return kept;
-    for (int i = 1; i < count; ++i)
-        if (area[std::size_t(i)] * 3 >= largest)
-            kept.setTo(255, labels == i);
-    return kept & mask;
-}
-
 // Fills background pockets enclosed by the subject.
 cv::Mat fillHoles(const cv::Mat& mask)
 {
@@ -144,12 +143,14 @@ cv::Mat fillHoles(const cv::Mat& mask)
     return mask | enclosed;
 }
 
-std::vector<cv::Vec3f> clusterColours(const std::vector<cv::Vec3f>& samples, int k, cv::Mat& labels)
+std::vector<cv::Vec3f> clusterColours(const std::vector<cv::Vec3f>& samples, int k)
 {
+    if (samples.empty())
+        return {};
     cv::Mat data(int(samples.size()), 3, CV_32F, const_cast<cv::Vec3f*>(samples.data()));
-    cv::Mat centres;
+    cv::Mat labels, centres;
     cv::theRNG().state = kSeed;
-    cv::kmeans(data, k, labels, cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1,
+    cv::kmeans(data, std::min(k, data.rows), labels, cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 10, 1.0), 1,
                cv::KMEANS_PP_CENTERS, centres);
     std::vector<cv::Vec3f> out;
     for (int i = 0; i < centres.rows; ++i)
@@ -165,74 +166,10 @@ float distanceTo(const cv::Vec3f& c, const std::vector<cv::Vec3f>& set)
     return nearest;
 }
 
-// What the photo's edge tells about its background, read three ways; each
-// reading is a set of background colours.
-struct BorderReadings {
-    // Border colours found mostly in the lower half do not count: a subject
-    // often runs off the bottom and lower sides (a body, a pet close up),
-    // unless they run along both lower sides (a table, a floor).
-    std::vector<cv::Vec3f> upper;
-    // Every border colour.
-    std::vector<cv::Vec3f> all;
-    // Only border colours unlike the middle of the photo: a subject close up
-    // runs off several sides, and its colours fill the middle.
-    std::vector<cv::Vec3f> unlikeMiddle;
-    // Only border colours found mostly where the photo is blurred: a subject
-    // in focus before a soft background, even of its own colours.
-    std::vector<cv::Vec3f> blurred;
-};
-
-BorderReadings readBorder(const cv::Mat& lab, const cv::Mat& soft, int band)
-{
-    const int w = lab.cols, h = lab.rows;
-    std::vector<cv::Vec3f> samples, middle;
-    // Where each sample lies: 0 upper half, 1 lower left side, 2 lower right
-    // side, 3 the rest of the bottom.
-    std::vector<int> place;
-    std::vector<bool> isSoft;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double dx = (x - 0.5 * w) / (0.2 * w), dy = (y - 0.5 * h) / (0.2 * h);
-            if (dx * dx + dy * dy <= 1.0)
-                middle.push_back(lab.at<cv::Vec3f>(y, x));
-            if (!(y < band || x < band || x >= w - band || y >= h - band))
-                continue;
-            samples.push_back(lab.at<cv::Vec3f>(y, x));
-            place.push_back(y < h / 2 ? 0 : x < band ? 1 : x >= w - band ? 2 : 3);
-            isSoft.push_back(soft.at<uchar>(y, x) != 0);
-        }
-    cv::Mat labels, middleLabels;
-    const std::vector<cv::Vec3f> centres = clusterColours(samples, kBorderColours, labels);
-    const std::vector<cv::Vec3f> middleColours = clusterColours(middle, kMiddleColours, middleLabels);
-    std::vector<std::array<int, 4>> count(centres.size(), {0, 0, 0, 0});
-    std::vector<int> softCount(centres.size(), 0);
-    for (int i = 0; i < labels.rows; ++i) {
-        ++count[std::size_t(labels.at<int>(i))][std::size_t(place[std::size_t(i)])];
-        softCount[std::size_t(labels.at<int>(i))] += isSoft[std::size_t(i)];
-    }
-    const double lowerSide = double(band) * (h - h / 2);
-    BorderReadings r;
-    for (std::size_t k = 0; k < centres.size(); ++k) {
-        const std::array<int, 4>& c = count[k];
-        const int total = c[0] + c[1] + c[2] + c[3];
-        if (total == 0)
-            continue;
-        const bool surface = c[1] >= kSurfaceShare * lowerSide && c[2] >= kSurfaceShare * lowerSide;
-        r.all.push_back(centres[k]);
-        if (c[0] >= kUpperShare * total || surface)
-            r.upper.push_back(centres[k]);
-        if (distanceTo(centres[k], middleColours) > kUnlikeMiddle)
-            r.unlikeMiddle.push_back(centres[k]);
-        if (softCount[k] * 10 >= total * 6)
-            r.blurred.push_back(centres[k]);
-    }
-    return r;
-}
-
-// Where the photo is blurred: little fine detail, read at four times the
-// working size (a background a few photo pixels soft looks sharp once shrunk
-// to the working copy), against the photo's median detail.
-cv::Mat softMap(const cv::Mat& full, cv::Size workSize)
+// Fine detail of the photo at the working size, read at four times that size
+// (a background a few photo pixels soft looks sharp once shrunk to the
+// working copy).
+cv::Mat detailMap(const cv::Mat& full, cv::Size workSize)
 {
     const double scale = std::min(1.0, 4.0 * workSize.width / full.cols);
     cv::Mat gray, big, detail, small;
@@ -243,96 +180,165 @@ cv::Mat softMap(const cv::Mat& full, cv::Size workSize)
     detail = cv::abs(detail);
     cv::resize(detail, small, workSize, 0, 0, cv::INTER_AREA);
     cv::GaussianBlur(small, small, cv::Size(5, 5), 0);
-    std::vector<float> values(small.begin<float>(), small.end<float>());
-    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
-    const float median = values[values.size() / 2];
-    return small < kSoft * median;
+    return small;
 }
 
-// How far each pixel's colour lies from the background colours. A mild
-// centre bias breaks ties toward where photographers put subjects.
-cv::Mat contrastMap(const cv::Mat& lab, const std::vector<cv::Vec3f>& background)
+float median(const cv::Mat& values, const cv::Mat& where = {})
 {
-    const int w = lab.cols, h = lab.rows;
-    cv::Mat contrast(lab.size(), CV_32F);
-    const double sx = 0.45 * w, sy = 0.45 * h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double dx = (x - 0.5 * w) / sx, dy = (y - 0.5 * h) / sy;
-            contrast.at<float>(y, x)
-                = distanceTo(lab.at<cv::Vec3f>(y, x), background) * float(0.5 + 0.5 * std::exp(-0.5 * (dx * dx + dy * dy)));
+    std::vector<float> v;
+    for (int y = 0; y < values.rows; ++y)
+        for (int x = 0; x < values.cols; ++x)
+            if (where.empty() || where.at<uchar>(y, x))
+                v.push_back(values.at<float>(y, x));
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// A piece of the band along the photo's edge.
+struct Piece {
+    cv::Rect rect;
+    int side = 0; // 0 top, 1 right, 2 bottom, 3 left
+    bool soft = false;
+    // Of the salient core's colours.
+    bool likeCore = false;
+    // In the lower half, of colours the upper part of the border lacks: a
+    // body running off the bottom.
+    bool lowerOnly = false;
+    // Whether the subject runs off the photo here.
+    bool subject() const { return (!soft && likeCore) || lowerOnly; }
+};
+
+std::vector<Piece> borderPieces(cv::Size size, int band)
+{
+    std::vector<Piece> pieces;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < kPiecesPerSide; ++i) {
+            const bool across = side % 2 == 0;
+            const int length = across ? size.width : size.height;
+            const int from = i * length / kPiecesPerSide, to = (i + 1) * length / kPiecesPerSide;
+            Piece p;
+            p.side = side;
+            if (across)
+                p.rect = cv::Rect(from, side == 0 ? 0 : size.height - band, to - from, band);
+            else
+                p.rect = cv::Rect(side == 3 ? 0 : size.width - band, from, band, to - from);
+            pieces.push_back(p);
         }
-    return contrast;
+    return pieces;
 }
 
-// GrabCut's starting labels: pixels standing out from the background colours
-// are probably subject, the most striking of them surely; the rest probably
-// background, and border pixels that look like background surely so.
-cv::Mat seedMask(const cv::Mat& contrast, int band)
+std::vector<cv::Vec3f> coloursIn(const cv::Mat& lab, const cv::Rect& rect)
 {
-    double top = 0;
-    cv::minMaxLoc(contrast, nullptr, &top);
-    cv::Mat scaled;
-    contrast.convertTo(scaled, CV_8U, top > 0 ? 255.0 / top : 0.0);
-    cv::Mat standsOut;
+    std::vector<cv::Vec3f> out;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x)
+            out.push_back(lab.at<cv::Vec3f>(y, x));
+    return out;
+}
+
+// Saliency from the background pieces: hard to reach from them without
+// crossing a change of colour, and unlike their colours. Blurred places count
+// for less.
+cv::Mat salience(const cv::Mat& lab, const std::vector<Piece>& background, const cv::Mat& soft)
+{
+    cv::Mat seeds = cv::Mat::zeros(lab.size(), CV_8U);
+    std::array<cv::Mat, 4> sides;
+    for (cv::Mat& s : sides)
+        s = cv::Mat::zeros(lab.size(), CV_8U);
+    for (const Piece& p : background) {
+        seeds(p.rect).setTo(255);
+        sides[std::size_t(p.side)](p.rect).setTo(255);
+    }
+    std::vector<cv::Mat> groups;
+    for (const cv::Mat& s : sides)
+        if (cv::countNonZero(s) > 0)
+            groups.push_back(s);
+    cv::Mat map = saliency::normalised(saliency::minimumBarrierDistance(lab, seeds))
+        + kBackgroundnessWeight * saliency::backgroundness(lab, groups);
+    map.setTo(0, seeds);
+    cv::Mat weight(lab.size(), CV_32F, cv::Scalar(1.0f));
+    weight.setTo(kSoftSalience, soft);
+    return saliency::normalised(map.mul(weight));
+}
+
+// Keeps the photo's subjects: the largest region, and any other of a fair
+// size about as salient (two cats stay two cats); pieces a few pixels apart
+// (a head above a collar) count as one region. Stray bits of background and
+// labels beside the subject go.
+cv::Mat keepSubjects(const cv::Mat& mask, const cv::Mat& salient)
+{
+    cv::Mat grouped, labels, stats, centroids;
+    cv::dilate(mask, grouped, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroupGap, kGroupGap)));
+    const int count = cv::connectedComponentsWithStats(grouped, labels, stats, centroids, 8, CV_32S);
+    std::vector<double> area(std::size_t(count), 0.0), salience(std::size_t(count), 0.0);
+    for (int y = 0; y < mask.rows; ++y)
+        for (int x = 0; x < mask.cols; ++x)
+            if (mask.at<uchar>(y, x)) {
+                const auto i = std::size_t(labels.at<int>(y, x));
+                area[i] += 1;
+                salience[i] += salient.at<float>(y, x);
+            }
+    std::size_t main = 0;
+    for (std::size_t i = 1; i < area.size(); ++i)
+        if (main == 0 || area[i] > area[main])
+            main = i;
+    cv::Mat kept = cv::Mat::zeros(mask.size(), CV_8U);
+    if (main == 0 || area[main] == 0)
+        return kept;
+    const double mainSalience = salience[main] / area[main];
+    for (std::size_t i = 1; i < area.size(); ++i)
+        if (i == main
+            || (area[i] >= kOtherSubjectSize * area[main] && salience[i] / area[i] >= kOtherSubjectSalience * mainSalience))
+            kept.setTo(255, labels == int(i));
+    return kept & mask;
+}
+
+// GrabCut's starting labels from the saliency map: outside a box around the
+// salient pixels (widened to the pieces of edge the subject runs off) surely
+// background, inside it probably subject, the most salient pixels surely; the
+// background pieces surely background where they are not salient.
+cv::Mat seedMask(const cv::Mat& salient, const std::vector<Piece>& pieces, double boxLevel, cv::Rect* boxOut = nullptr)
+{
+    cv::Mat scaled, standsOut;
+    salient.convertTo(scaled, CV_8U, 255.0);
     const double cut = cv::threshold(scaled, standsOut, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    cv::Mat mask(contrast.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
-    const int ring = band * 3;
-    cv::Mat inner(contrast.size(), CV_8U, cv::Scalar(0));
-    inner(cv::Rect(ring, ring, contrast.cols - 2 * ring, contrast.rows - 2 * ring)).setTo(255);
-    mask.setTo(cv::GC_PR_FGD, standsOut | (inner & (scaled > cut * kLikeBorder)));
-    mask.setTo(cv::GC_FGD, scaled > std::max(cut * 1.6, 160.0));
-    cv::Mat edge(contrast.size(), CV_8U, cv::Scalar(255));
-    edge(cv::Rect(band, band, contrast.cols - 2 * band, contrast.rows - 2 * band)).setTo(0);
-    mask.setTo(cv::GC_BGD, edge & (scaled <= cut));
+    cv::Rect box = cv::boundingRect(keepSubjects(scaled > cut * boxLevel, salient));
+    const int mx = int(box.width * kBoxMargin) + 1, my = int(box.height * kBoxMargin) + 1;
+    box = cv::Rect(box.x - mx, box.y - my, box.width + 2 * mx, box.height + 2 * my) & cv::Rect(0, 0, scaled.cols, scaled.rows);
+    for (const Piece& p : pieces)
+        if (p.subject())
+            box |= p.rect;
+    if (boxOut)
+        *boxOut = box;
+    cv::Mat mask(salient.size(), CV_8U, cv::Scalar(cv::GC_BGD));
+    mask(box).setTo(cv::GC_PR_FGD);
+    mask.setTo(cv::GC_FGD, scaled > std::max(cut * kSurely, kSurelyLevel));
+    for (const Piece& p : pieces)
+        if (!p.subject())
+            mask(p.rect).setTo(cv::GC_BGD, scaled(p.rect) <= cut);
     return mask;
 }
 
-// GrabCut from `seeds`, cleaned up: the subject's main regions, holes filled.
-// `side` below the working copy's runs GrabCut on a smaller copy still: its
-// cost grows faster than the pixel count, and the other readings only need
-// to be told apart.
-cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds, int side = kWorkSide)
+// GrabCut from `seeds`, cleaned up: the subjects, holes filled.
+cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds, const cv::Mat& salient)
 {
-    cv::Mat image = bgr;
-    const double scale = double(side) / std::max(bgr.cols, bgr.rows);
-    if (scale < 1) {
-        const cv::Size size(int(std::round(bgr.cols * scale)), int(std::round(bgr.rows * scale)));
-        cv::resize(bgr, image, size, 0, 0, cv::INTER_AREA);
-        cv::resize(seeds, seeds, size, 0, 0, cv::INTER_NEAREST);
-    }
     cv::Mat bgModel, fgModel;
     try {
         // GrabCut seeds its colour models from OpenCV's per-thread random
         // generator: fix it so a photo always gives the same sprite.
         cv::theRNG().state = kSeed;
-        cv::grabCut(image, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(bgr, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
     } catch (const cv::Exception&) {
         return cv::Mat::zeros(bgr.size(), CV_8U);
     }
     cv::Mat subject = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
-    if (scale < 1) {
-        cv::resize(subject, subject, bgr.size(), 0, 0, cv::INTER_LINEAR);
-        subject = subject > 127;
-    }
     const cv::Mat round3 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
     cv::morphologyEx(subject, subject, cv::MORPH_OPEN, round3);
     cv::morphologyEx(subject, subject, cv::MORPH_CLOSE, round3);
-    return fillHoles(keepMainRegions(subject));
+    return fillHoles(keepSubjects(subject, salient));
 }
-
-// What a candidate cut-out is judged by.
-struct Judgement {
-    double kept = 0;       // share of the photo
-    double separation = 0; // how little the colours inside and outside overlap, 0..1
-    double edge = 0;       // gradient along the outline against the photo's mean
-    double border = 0;     // share of the ring along the photo's edge covered
-    double softIn = 0;     // share of it that is blurred
-    double softOut = 0;    // share of the rest that is blurred
-    // Distinct from its surroundings, outlined by the photo's own edges, and
-    // the larger the better: a whole object beats its most striking part.
-    double score() const { return separation * edge * std::cbrt(kept); }
-};
 
 int colourBin(const cv::Vec3f& c)
 {
@@ -340,89 +346,53 @@ int colourBin(const cv::Vec3f& c)
     return bin(c[0], 0.0f, 12.5f) * 64 + bin(c[1], -48.0f, 12.0f) * 8 + bin(c[2], -48.0f, 12.0f);
 }
 
-// Measures a candidate against the photo: its colour bins, the gradient of
-// its lightness, and the width of the ring along its edge.
-struct Judge {
-    cv::Mat bins;
-    cv::Mat gradient;
-    cv::Mat soft;
-    double meanGradient = 0;
-    int ring = 0;
-
-    Judge(const cv::Mat& lab, const cv::Mat& soft, int band) : soft(soft), ring(2 * band)
-    {
-        bins.create(lab.size(), CV_16S);
-        for (int y = 0; y < lab.rows; ++y)
-            for (int x = 0; x < lab.cols; ++x)
-                bins.at<short>(y, x) = short(colourBin(lab.at<cv::Vec3f>(y, x)));
-        cv::Mat lightness, dx, dy;
-        cv::extractChannel(lab, lightness, 0);
-        cv::Sobel(lightness, dx, CV_32F, 1, 0);
-        cv::Sobel(lightness, dy, CV_32F, 0, 1);
-        cv::magnitude(dx, dy, gradient);
-        meanGradient = std::max(1e-6, cv::mean(gradient)[0]);
-    }
-
-    Judgement operator()(const cv::Mat& mask) const
-    {
-        Judgement j;
-        const int w = mask.cols, h = mask.rows;
-        std::vector<double> in(512, 0.0), out(512, 0.0);
-        double nIn = 0, edgeSum = 0, edgeN = 0, ringIn = 0, ringN = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool m = mask.at<uchar>(y, x) != 0;
-                (m ? in : out)[std::size_t(bins.at<short>(y, x))] += 1;
-                nIn += m;
-                if (x < ring || y < ring || x >= w - ring || y >= h - ring) {
-                    ringN += 1;
-                    ringIn += m;
-                }
-                if (m && x > 0 && y > 0 && x < w - 1 && y < h - 1
-                    && (!mask.at<uchar>(y, x - 1) || !mask.at<uchar>(y, x + 1) || !mask.at<uchar>(y - 1, x)
-                        || !mask.at<uchar>(y + 1, x))) {
-                    edgeSum += gradient.at<float>(y, x);
-                    edgeN += 1;
-                }
-            }
-        const double nOut = double(w) * h - nIn;
-        j.kept = nIn / (double(w) * h);
-        if (nIn == 0 || nOut == 0)
-            return j;
-        double overlap = 0;
-        for (std::size_t i = 0; i < in.size(); ++i)
-            overlap += std::min(in[i] / nIn, out[i] / nOut);
-        j.separation = 1 - overlap;
-        j.edge = edgeN > 0 ? edgeSum / edgeN / meanGradient : 0;
-        j.border = ringIn / ringN;
-        const double softIn = cv::countNonZero(mask & soft);
-        j.softIn = softIn / nIn;
-        j.softOut = (cv::countNonZero(soft) - softIn) / nOut;
-        return j;
-    }
-};
-
-// Whether a focus reading's subject could replace `chosen` at all, known
-// before running GrabCut for it: it would have to be kMuchLarger times the
-// size and still plausible, and hold kHeld of `chosen` while at most
-// kMaxSoftInside of it is blurred, so `chosen`'s blurred part must almost all
-// fit in the share it may leave out.
-bool focusCouldReplace(const Judgement& chosen)
+// How little the colours inside and outside `mask` overlap, 0..1.
+double separation(const cv::Mat& lab, const cv::Mat& mask)
 {
-    return chosen.kept * kMuchLarger <= kMaxOtherKept
-        && chosen.kept * (chosen.softIn - (1 - kHeld)) <= kMaxSoftInside * kMaxOtherKept;
+    std::vector<double> in(512, 0.0), out(512, 0.0);
+    double nIn = 0, nOut = 0;
+    for (int y = 0; y < lab.rows; ++y)
+        for (int x = 0; x < lab.cols; ++x) {
+            const bool m = mask.at<uchar>(y, x) != 0;
+            (m ? in : out)[std::size_t(colourBin(lab.at<cv::Vec3f>(y, x)))] += 1;
+            (m ? nIn : nOut) += 1;
+        }
+    if (nIn == 0 || nOut == 0)
+        return 1.0;
+    double overlap = 0;
+    for (std::size_t i = 0; i < in.size(); ++i)
+        overlap += std::min(in[i] / nIn, out[i] / nOut);
+    return 1 - overlap;
+}
+
+// A cut-out is better the more its colours differ from the rest, the more
+// its outline follows the photo's own edges, and the larger it is (a whole
+// object beats its most striking part).
+double outlineScore(const cv::Mat& lab, const cv::Mat& mask)
+{
+    cv::Mat lightness, dx, dy, gradient, outline;
+    cv::extractChannel(lab, lightness, 0);
+    cv::Sobel(lightness, dx, CV_32F, 1, 0);
+    cv::Sobel(lightness, dy, CV_32F, 0, 1);
+    cv::magnitude(dx, dy, gradient);
+    cv::morphologyEx(mask, outline, cv::MORPH_GRADIENT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+    const double kept = cv::countNonZero(mask) / double(mask.total());
+    if (kept == 0 || cv::countNonZero(outline) == 0)
+        return 0;
+    const double edge = cv::mean(gradient, outline)[0] / std::max(1e-6, cv::mean(gradient)[0]);
+    return separation(lab, mask) * edge * std::cbrt(kept);
 }
 
 } // namespace
 
-std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
+QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
 {
     // The working copy is small: starting OpenCV's worker threads (a dozen)
     // costs more than they save, most of all in a one-shot --photo run.
     static const bool sequential = (cv::setNumThreads(0), true);
     (void)sequential;
     if (photo.isNull() || photo.width() < 4 || photo.height() < 4)
-        return std::nullopt;
+        return {};
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat full = wrap(rgba);
 
@@ -433,57 +403,119 @@ std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
     cv::cvtColor(full, fullBgr, cv::COLOR_RGBA2BGR);
     cv::resize(fullBgr, bgr, workSize, 0, 0, cv::INTER_AREA);
     if (isFlat(bgr))
-        return std::nullopt;
+        return {};
 
     const int band = std::max(2, int(std::round(kBorderBand * std::max(bgr.cols, bgr.rows))));
     if (bgr.cols <= 6 * band + 2 || bgr.rows <= 6 * band + 2)
-        return std::nullopt;
+        return {};
 
     cv::Mat lab = toLab(bgr);
     cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
-    const cv::Mat soft = softMap(full, workSize);
-    const BorderReadings readings = readBorder(lab, soft, band);
-    const Judge judge(lab, soft, band);
+    const cv::Mat detail = detailMap(full, workSize);
+    const cv::Mat soft = detail < kSoft * median(detail);
 
-    // The usual reading first. The close-up reading replaces it only when
-    // its subject is plausible (not most of the photo or of its edge, apart
-    // in colour from what remains) and clearly better. The focus reading
-    // replaces either when its subject is sharp, what it leaves is largely
-    // blurred, and it holds the subject found so far and much more: the
-    // whole cat's face rather than its eyes and nose, of the same colours as
-    // the room behind.
-    cv::Mat subject = segment(bgr, seedMask(contrastMap(lab, readings.upper), band));
-    Judgement chosen = judge(subject);
-    const auto differs = [&readings](const std::vector<cv::Vec3f>& reading) {
-        return !reading.empty() && reading.size() < readings.all.size() && reading != readings.upper;
-    };
-    const auto plausible = [](const Judgement& j) { return j.kept <= kMaxOtherKept && j.border <= kMaxOtherBorder; };
-    if (differs(readings.unlikeMiddle)) {
-        cv::Mat closeUp = segment(bgr, seedMask(contrastMap(lab, readings.unlikeMiddle), band), kTrialSide);
-        const Judgement j = judge(closeUp);
-        if (plausible(j) && j.separation >= kMinCloseUpSeparation && j.score() > kClearlyBetter * chosen.score()) {
-            subject = closeUp;
-            chosen = j;
+    // First the whole edge is taken for background: what stands out from all
+    // of it is the salient core. A texture has none.
+    std::vector<Piece> pieces = borderPieces(bgr.size(), band);
+    const cv::Mat first = salience(lab, pieces, soft);
+    cv::Mat scaled, core;
+    first.convertTo(scaled, CV_8U, 255.0);
+    cv::threshold(scaled, core, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    if (cv::countNonZero(core) == 0 || cv::mean(first, core)[0] - cv::mean(first, ~core)[0] < kMinCoreContrast)
+        return {};
+
+    // Then where the subject runs off the photo: pieces of the edge in focus
+    // and of the core's colours, and pieces of the lower half whose colours
+    // the upper edge lacks.
+    std::vector<cv::Vec3f> coreSamples, upperSamples;
+    for (int y = 0; y < lab.rows; ++y)
+        for (int x = 0; x < lab.cols; ++x)
+            if (core.at<uchar>(y, x))
+                coreSamples.push_back(lab.at<cv::Vec3f>(y, x));
+    for (const Piece& p : pieces)
+        if (p.side == 0 || (p.side % 2 == 1 && p.rect.y + p.rect.height <= lab.rows / 2 + 1)) {
+            const std::vector<cv::Vec3f> c = coloursIn(lab, p.rect);
+            upperSamples.insert(upperSamples.end(), c.begin(), c.end());
         }
-    }
-    if (differs(readings.blurred) && readings.blurred != readings.unlikeMiddle && focusCouldReplace(chosen)) {
-        cv::Mat inFocus = segment(bgr, seedMask(contrastMap(lab, readings.blurred), band), kTrialSide);
-        const Judgement j = judge(inFocus);
-        const double held = cv::countNonZero(inFocus & subject) / std::max(1.0, double(cv::countNonZero(subject)));
-        if (plausible(j) && j.softIn <= kMaxSoftInside && j.softOut >= kMinSoftOutside && held >= kHeld
-            && j.kept >= kMuchLarger * chosen.kept) {
-            subject = inFocus;
-            chosen = j;
+    const std::vector<cv::Vec3f> coreColours = clusterColours(coreSamples, kCoreColours);
+    const std::vector<cv::Vec3f> upperColours = clusterColours(upperSamples, kUpperColours);
+    // A surface (a table, a floor) runs along both lower sides.
+    const std::vector<cv::Vec3f> lowerLeft = clusterColours(coloursIn(lab, pieces[4 * kPiecesPerSide - 1].rect), kCoreColours);
+    const std::vector<cv::Vec3f> lowerRight = clusterColours(coloursIn(lab, pieces[2 * kPiecesPerSide - 1].rect), kCoreColours);
+    // A flat subject (a painted disc) has no detail at all; blur and busyness
+    // are then judged against a little.
+    const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
+    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
+    int softPieces = 0, likeCorePieces = 0;
+    for (Piece& p : pieces) {
+        int like = 0, likeUpper = 0, likeSurface = 0;
+        for (const cv::Vec3f& c : coloursIn(lab, p.rect)) {
+            like += distanceTo(c, coreColours) < kNearCore;
+            likeUpper += distanceTo(c, upperColours) < kNearUpper;
+            likeSurface += distanceTo(c, lowerLeft) < kNearCore && distanceTo(c, lowerRight) < kNearCore;
         }
+        const double most = kMostOfPiece * double(p.rect.area());
+        const double pieceDetail = median(detail(p.rect));
+        const bool lower = p.side == 2 || (p.side % 2 == 1 && p.rect.y >= lab.rows / 2 - 1);
+        p.likeCore = like >= most;
+        p.lowerOnly = lower && likeUpper < most && likeSurface < most;
+        p.soft = pieceDetail < kBlurredPiece * coreDetail;
+        pieceDetails.at<float>(int(&p - pieces.data())) = float(pieceDetail);
+        softPieces += p.soft;
+        likeCorePieces += p.likeCore;
     }
-    // A textured surface (a brick wall, gravel) gives a cut-out whose colours
-    // are those of everything around it.
-    if (chosen.kept < kMinKept || chosen.kept > kMaxKept || chosen.separation < kMinSeparation)
-        return std::nullopt;
+    const double n = double(pieces.size());
+    if (likeCorePieces > kMostOfEdge * n && softPieces < kSoftEdge * n)
+        for (Piece& p : pieces)
+            p.likeCore = false;
+    std::vector<Piece> background;
+    for (const Piece& p : pieces)
+        if (!p.subject())
+            background.push_back(p);
+
+    cv::Mat subject;
+    if (background.empty() || (softPieces == 0 && median(pieceDetails) >= kBusyEdge * coreDetail)) {
+        // The subject fills the frame: the sprite is the photo as it is.
+        subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
+    } else {
+        const cv::Mat salient = background.size() == pieces.size() ? first : salience(lab, background, soft);
+        // The box around all that is fairly salient, and, when it is much
+        // smaller, the one around what is clearly salient: bright lights
+        // around a rocket widen the first to the whole sky.
+        cv::Rect wide, narrow;
+        subject = segment(bgr, seedMask(salient, pieces, kProbably, &wide), salient);
+        const cv::Mat narrowSeeds = seedMask(salient, pieces, kClearly, &narrow);
+        if (narrow.area() < kMuchSmaller * wide.area()) {
+            const cv::Mat other = segment(bgr, narrowSeeds, salient);
+            if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
+                subject = other;
+        }
+        const double kept = cv::countNonZero(subject) / double(subject.total());
+        if (kept < kMinKept || separation(lab, subject) < kMinSeparation)
+            return {};
+    }
 
     // Back to the photo's size; the soft edge becomes partial alpha.
     cv::Mat alpha;
     cv::resize(subject, alpha, full.size(), 0, 0, cv::INTER_LINEAR);
+    QImage mask(alpha.cols, alpha.rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < alpha.rows; ++y)
+        std::copy_n(alpha.ptr<uchar>(y), alpha.cols, mask.scanLine(y));
+    return mask;
+}
+
+std::optional<QImage> GrabCutSubjectCutter::cutOut(const QImage& photo) const
+{
+    return masked(photo, subjectMask(photo));
+}
+
+std::optional<QImage> GrabCutSubjectCutter::masked(const QImage& photo, const QImage& mask)
+{
+    if (mask.isNull())
+        return std::nullopt;
+    const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
+    const cv::Mat alpha(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()),
+                        static_cast<std::size_t>(mask.bytesPerLine()));
     const cv::Rect box = cv::boundingRect(alpha);
     if (box.empty())
         return std::nullopt;

@@ -11,6 +11,13 @@ namespace zumbly {
 class GrabCutSubjectCutter final : public SubjectCutter {
 public:
     std::optional<QImage> cutOut(const QImage& photo) const override;
+    // Where the subject is: a Format_Grayscale8 image of the photo's size,
+    // 255 on the subject, 0 elsewhere, partial on its soft edge; null when
+    // there is no clear subject.
+    QImage subjectMask(const QImage& photo) const;
+    // `photo` with `mask` (as subjectMask gives) as its alpha, cropped to
+    // the subject; nothing for a null or empty mask.
+    static std::optional<QImage> masked(const QImage& photo, const QImage& mask);
 };
 
 } // namespace zumbly

@@ -13,13 +13,22 @@ bool opensIsolate(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x20
 
 } // namespace
 
+QString printable(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return out;
+}
+
 QString isolated(const QString& name)
 {
     QString out;
     out.reserve(name.size() + 2);
     out += QChar(kFirstStrongIsolate);
     int open = 0;
-    for (const QChar c : name) {
+    for (const QChar c : printable(name)) {
         if (opensIsolate(c)) {
             ++open;
         } else if (c == QChar(kPopIsolate)) {
@@ -42,14 +51,6 @@ QString elided(const QString& name, int maxCharacters)
 
 QString forMenu(const QString& name) { return isolated(elided(name, kMenuCharacters)); }
 
-QString trimmed(const QString& name)
-{
-    qsizetype b = 0, e = name.size();
-    while (b < e && (name[b] == u' ' || name[b] == u'\t'))
-        ++b;
-    while (e > b && (name[e - 1] == u' ' || name[e - 1] == u'\t'))
-        --e;
-    return name.mid(b, e - b);
-}
+QString trimmed(const QString& name) { return UserText::trimBlanks(name); }
 
 } // namespace zumbly::PetName

@@ -5,10 +5,15 @@
 
 namespace zumbly::PetName {
 
-// The name as an isolated run of bidirectional text (first-strong isolate
-// ... pop isolate), so its direction marks cannot reorder the text around it.
-// Isolates the name opens are closed and ones it closes without opening are
-// dropped, so the name cannot end the run early or leave it open.
+// The name with each control character (a tab, a line break) as a space: a
+// tab would open a menu's shortcut column or jump to a tab stop.
+QString printable(const QString& name);
+
+// The name as shown: printable, and an isolated run of bidirectional text
+// (first-strong isolate ... pop isolate), so its direction marks cannot
+// reorder the text around it. Isolates the name opens are closed and ones it
+// closes without opening are dropped, so the name cannot end the run early or
+// leave it open.
 QString isolated(const QString& name);
 
 // At most `maxCharacters` user-perceived characters: a longer name keeps its
@@ -21,8 +26,8 @@ inline constexpr int kMenuCharacters = 40;
 // The name as a menu item shows it: elided, then isolated.
 QString forMenu(const QString& name);
 
-// The name as typed, without spaces and tabs at either end (line breaks
-// stay), as it is stored.
+// The name as typed, without blanks at either end (tabs and spaces of any
+// kind, as the my-pets search trims; line breaks stay), as it is stored.
 QString trimmed(const QString& name);
 
 } // namespace zumbly::PetName

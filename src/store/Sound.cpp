@@ -1,6 +1,9 @@
 #include "store/Sound.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/AudioProbe.h"
 #include "platform/DataFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SystemSounds.h"
 #include "store/Settings.h"
@@ -79,12 +82,23 @@ QString importFile(const QString& path)
     if (folder.isEmpty() || !QDir().mkpath(folder))
         fail(QStringLiteral("The sounds folder could not be created."));
     const QFileInfo source(path);
+    const QString name = source.fileName();
     if (!source.exists())
-        fail(QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(source.fileName()));
+        fail(QStringLiteral("The file “%1” couldn’t be opened because there is no such file.").arg(name));
+    // A pipe would hold up the whole app until something writes to it, and
+    // a device can be endless: only plain files are read.
+    if (!source.isFile())
+        fail(QStringLiteral("The file “%1” couldn’t be opened because it isn’t a regular file.").arg(name));
     if (source.size() > kMaxImportBytes)
         throw SoundError(QStringLiteral("Zumbly"), 1, QStringLiteral("Sound files can be up to 3 MB."));
+    // Read without blocking and checked again on what was opened: the path
+    // may have changed since it was looked at.
+    const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxImportBytes);
+    if (!bytes)
+        fail(QStringLiteral("The file “%1” couldn’t be opened.").arg(name));
+    if (AudioProbe::detect(*bytes) == AudioProbe::Format::none)
+        fail(QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the correct format.").arg(name));
 
-    const QString name = source.fileName();
     const QString dest = folder + QLatin1Char('/') + name;
     const QString value = kFilePrefix + name;
     // Importing a file from the sounds folder onto itself keeps it.
@@ -92,11 +106,11 @@ QString importFile(const QString& path)
     if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath())
         return value;
 
-    // Copy next to the folder first (same file system, not listed as a
+    // Written next to the folder first (same file system, not listed as a
     // sound), so the old file stays until the new one is complete.
     const QString temp = QFileInfo(folder).absolutePath() + QStringLiteral("/.sound-import-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QFile::copy(path, temp)) {
+    if (!AtomicFile::write(temp, *bytes)) {
         QFile::remove(temp);
         fail(QStringLiteral("The file “%1” couldn’t be copied.").arg(name));
     }

@@ -22,8 +22,9 @@ QStringList customFiles();
 void play(const QString& value, bool force);
 
 // Copies the file into customFolder under its own name (replacing a file of
-// that name) and returns its sound value. Throws SoundError: the size limit
-// (domain "Zumbly", code 1) or a file error.
+// that name) and returns its sound value. Only a regular file holding a WAV,
+// AIFF, MP3 or M4A sound is taken. Throws SoundError: the size limit (domain
+// "Zumbly", code 1), a file that is no sound, or a file error.
 QString importFile(const QString& path);
 
 // The picker's text for a value.

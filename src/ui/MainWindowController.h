@@ -27,6 +27,10 @@ public:
 
     void show(std::optional<Route> route) override;
     void setMainMenu(QMenuBar* menu) override;
+    // To the focused widget's slot of the command's name (a text field's
+    // undo, paste, …); on the create page a photo on the clipboard is pasted
+    // into the page wherever the focus is.
+    void edit(MenuAction command) override;
 
     // Null until the first show.
     QMainWindow* window() const { return window_; }

@@ -41,7 +41,9 @@ public:
     {
         mainMenu.reset(menu);
     }
+    void edit(MenuAction command) override { edits.push_back(command); }
     std::vector<std::optional<Route>> shown;
+    std::vector<MenuAction> edits;
     std::unique_ptr<QMenuBar> mainMenu;
 };
 

@@ -136,6 +136,11 @@ TEST_F(ModelTest, RenameTrimsBlanksAndIgnoresEmptyNames)
     EXPECT_EQ(model->library().pet(a)->name(), "Luna");
     model->rename(a, " \t ");
     EXPECT_EQ(model->library().pet(a)->name(), "Luna");
+    // Spaces of every kind, as the my-pets search trims them.
+    model->rename(a, QString::fromUtf8("\u00A0\u2003\u3000"));
+    EXPECT_EQ(model->library().pet(a)->name(), "Luna");
+    model->rename(a, QString::fromUtf8("\u2003Nova\u00A0"));
+    EXPECT_EQ(model->library().pet(a)->name(), "Nova");
 }
 
 } // namespace

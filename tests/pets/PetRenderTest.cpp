@@ -2,7 +2,9 @@
 
 #include "pets/PetView.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QSet>
 
 #include <cmath>
@@ -396,6 +398,30 @@ TEST_F(Repaint, OnlyThePartOfThePanelThatChanged)
     const QRect bubble = p.view->renderFrame();
     EXPECT_TRUE(p.view->rect().contains(bubble));
     EXPECT_LT(bubble.bottom(), 233 - 68); // above the sitting head (76 x 0.9 tall)
+}
+
+// A compositor stopping or starting changes no picture, yet the window's
+// pixels and shape were made for the other mode.
+TEST_F(Repaint, AnotherCompositorModeReshapesThePanelFromItsFrame)
+{
+    PetController& p = makeIdle();
+    p.state = PetState::sit;
+    p.time = 1;
+    ASSERT_TRUE(p.view->isVisible());
+    p.view->renderFrame();
+    ASSERT_TRUE(p.window->mask().isEmpty());
+    QRegion opaque;
+    for (int y = 0; y < p.view->picture().height(); ++y)
+        for (int x = 0; x < p.view->picture().width(); ++x)
+            if (qAlpha(p.view->picture().pixel(x, y)) == 255)
+                opaque += QRect(x, y, 1, 1);
+    ASSERT_FALSE(opaque.isEmpty());
+
+    p.window->setShapeFallback(true); // the compositor stopped
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE((p.window->mask() ^ opaque).isEmpty()) << p.window->mask().rectCount() << " rectangles";
+    p.window->setShapeFallback(false); // and started again
+    EXPECT_TRUE(p.window->mask().isEmpty());
 }
 
 TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <thread>
 
 using zumbly::GrabCutSubjectCutter;
 
@@ -89,4 +92,140 @@ TEST(GrabCutSubjectCutter, CutsOutTheSubjectAndNothingElse)
         EXPECT_EQ(cut->pixelColor(cut->width() / 2, cut->height() * 2 / 3).alpha(), 255) << c.name;
         EXPECT_EQ(cut->pixelColor(0, 0).alpha(), 0) << c.name; // round top: background
     }
+}
+
+namespace {
+
+// Fur: a sharp, fine texture of `base` (a fixed pattern, so the photo is the
+// same on every run).
+void paintFur(QImage& image, QRect area, QColor base)
+{
+    std::uint32_t state = 12345;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int d = int(state >> 26) * 6 - 96;
+            image.setPixelColor(x, y, QColor(std::clamp(base.red() + d, 0, 255), std::clamp(base.green() + d, 0, 255),
+                                             std::clamp(base.blue() + d, 0, 255)));
+        }
+}
+
+// A face: a smooth muzzle and two dark eyes.
+void paintFace(QPainter& p, QPointF centre, double size, QColor muzzle)
+{
+    p.setBrush(muzzle);
+    p.drawEllipse(centre + QPointF(0, size * 0.25), size * 0.3, size * 0.4);
+    p.setBrush(QColor(20, 20, 20));
+    p.drawEllipse(centre + QPointF(-size * 0.45, -size * 0.4), size * 0.1, size * 0.1);
+    p.drawEllipse(centre + QPointF(size * 0.45, -size * 0.4), size * 0.1, size * 0.1);
+}
+
+double opaqueShare(const QImage& cut)
+{
+    long n = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            n += cut.pixelColor(x, y).alpha() > 127;
+    return double(n) / (double(cut.width()) * cut.height());
+}
+
+} // namespace
+
+TEST(GrabCutSubjectCutter, CloseUpsKeepTheWholeSubjectAsItAppears)
+{
+    // A furry face filling the frame: its fur, not only its muzzle.
+    QImage filling(600, 600, QImage::Format_RGBA8888);
+    paintFur(filling, filling.rect(), QColor(120, 110, 60));
+    {
+        QPainter p(&filling);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        paintFace(p, {300, 300}, 260, QColor(225, 80, 60));
+    }
+    // A furry head running off the top, left and bottom before a soft
+    // background on the right: the head, up to where the background starts.
+    QImage threeSides(800, 600, QImage::Format_RGBA8888);
+    {
+        QPainter p(&threeSides);
+        QLinearGradient soft(560, 0, 800, 600);
+        soft.setColorAt(0, QColor(200, 180, 185));
+        soft.setColorAt(1, QColor(170, 160, 170));
+        p.fillRect(threeSides.rect(), soft);
+    }
+    paintFur(threeSides, QRect(0, 0, 560, 600), QColor(150, 110, 70));
+    {
+        QPainter p(&threeSides);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        paintFace(p, {300, 300}, 200, QColor(185, 140, 100));
+    }
+    const struct {
+        const char* name;
+        QImage photo;
+        QSize size;
+    } cases[] = {
+        {"face filling the frame", filling, {600, 600}},
+        {"head running off three sides", threeSides, {560, 600}},
+    };
+    const GrabCutSubjectCutter cutter;
+    for (const auto& c : cases) {
+        const std::optional<QImage> cut = cutter.cutOut(c.photo);
+        ASSERT_TRUE(cut) << c.name;
+        EXPECT_NEAR(cut->width(), c.size.width(), c.size.width() * 0.08) << c.name;
+        EXPECT_NEAR(cut->height(), c.size.height(), c.size.height() * 0.08) << c.name;
+        EXPECT_GT(opaqueShare(*cut), 0.85) << c.name;
+    }
+}
+
+TEST(GrabCutSubjectCutter, KeepsWholeSubjectsAndDropsStrayPieces)
+{
+    const struct {
+        const char* name;
+        QImage photo;
+        QRect subjects; // the box around every subject
+    } cases[] = {
+        // A price tag beside a potted ball: the ball only.
+        {"subject and a label", paint(800, 600, [](QPainter& p) {
+             p.setBrush(QColor(40, 120, 50));
+             p.drawEllipse(QRectF(300, 150, 260, 260));
+             p.fillRect(QRectF(120, 480, 60, 30), QColor(250, 250, 250));
+         }), {300, 150, 260, 260}},
+        // Two cats stay two cats.
+        {"two subjects", paint(800, 600, [](QPainter& p) {
+             p.setBrush(QColor(200, 110, 40));
+             p.drawEllipse(QRectF(120, 200, 220, 220));
+             p.drawEllipse(QRectF(460, 190, 220, 230));
+         }), {120, 190, 560, 230}},
+    };
+    const GrabCutSubjectCutter cutter;
+    for (const auto& c : cases) {
+        const QImage mask = cutter.subjectMask(c.photo);
+        ASSERT_FALSE(mask.isNull()) << c.name;
+        QRect box;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                if (mask.constScanLine(y)[x] > 127)
+                    box |= QRect(x, y, 1, 1);
+        EXPECT_NEAR(box.left(), c.subjects.left(), 12) << c.name;
+        EXPECT_NEAR(box.right(), c.subjects.right(), 12) << c.name;
+        EXPECT_NEAR(box.top(), c.subjects.top(), 12) << c.name;
+        EXPECT_NEAR(box.bottom(), c.subjects.bottom(), 12) << c.name;
+    }
+}
+
+TEST(GrabCutSubjectCutter, SamePhotoSameCutOutOnAnyThread)
+{
+    const QImage photo = paint(640, 480, [](QPainter& p) {
+        p.setBrush(QColor(90, 60, 160));
+        p.drawEllipse(QRectF(200, 120, 240, 260));
+        p.setBrush(QColor(230, 200, 60));
+        p.drawRect(QRectF(260, 300, 120, 180));
+    });
+    const GrabCutSubjectCutter cutter;
+    const QImage first = cutter.subjectMask(photo);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(cutter.subjectMask(photo), first);
+    QImage elsewhere;
+    std::thread([&] { elsewhere = cutter.subjectMask(photo); }).join();
+    EXPECT_EQ(elsewhere, first);
 }

@@ -44,6 +44,22 @@ TEST(PetName, IsolatedNamesOpenAndCloseExactlyOneRun)
         EXPECT_EQ(marks(PetName::isolated(controls(QString::fromUtf8(name)))), QString::fromUtf8(shown)) << name;
 }
 
+// A tab would open a menu's shortcut column, a line break a second line.
+TEST(PetName, ControlCharactersShowAsSpaces)
+{
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"Tab\tby", "<FSI>Tab by<PDI>"},
+        {u"Two\nlines\r", "<FSI>Two lines <PDI>"},
+        {u"\x01\x1F\x7F\x85\x9F", "<FSI>     <PDI>"},
+        // Joiners and direction marks are format characters, not controls.
+        {u"a\u200Db\u200Fc", "<FSI>a\u200Db\u200Fc<PDI>"},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(marks(PetName::isolated(QString::fromUtf16(name))), QString::fromUtf8(shown)) << shown;
+        EXPECT_EQ(marks(PetName::forMenu(QString::fromUtf16(name))), QString::fromUtf8(shown)) << shown;
+    }
+}
+
 TEST(PetName, ElisionCountsUserPerceivedCharacters)
 {
     const QString family = QString::fromUtf8("👨‍👩‍👧"); // one character of five code points

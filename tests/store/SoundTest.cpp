@@ -4,6 +4,8 @@
 #include "store/Sound.h"
 #include "store/SoundError.h"
 #include "support/DiskFull.h"
+#include "support/Fifo.h"
+#include "support/SoundFiles.h"
 #include "support/TestEnv.h"
 
 #include <QCryptographicHash>
@@ -38,6 +40,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+QByteArray wav(qint64 size) { return zumbly::testing::silentWav(size); }
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -59,10 +63,11 @@ struct SoundFixture : ::testing::Test {
         Settings::setShared(nullptr);
         zumbly::SoundPlayer::setShared(nullptr);
     }
+    // A sound file of exactly `size` bytes.
     QString source(const QString& name, qint64 size)
     {
         const QString path = outside + "/" + name;
-        writeFile(path, QByteArray(size, 'x'));
+        writeFile(path, wav(size));
         return path;
     }
 };
@@ -176,13 +181,14 @@ TEST_F(SoundImport, SizeLimitIsThreeMillionBytes)
 TEST_F(SoundImport, ReplacesByNameAndLists)
 {
     EXPECT_TRUE(Sound::customFiles().isEmpty()); // folder missing
-    writeFile(outside + "/a/meow.mp3", "first");
-    writeFile(outside + "/b/meow.mp3", "second");
-    writeFile(outside + "/b.wav", "b");
+    const QByteArray second = readFile(zumbly::testing::fixturePath("fixtures/sounds/tone.mp3"));
+    writeFile(outside + "/a/meow.mp3", wav(100));
+    writeFile(outside + "/b/meow.mp3", second);
+    writeFile(outside + "/b.wav", wav(200));
     EXPECT_EQ(Sound::importFile(outside + "/a/meow.mp3"), "file:meow.mp3");
     EXPECT_EQ(Sound::importFile(outside + "/b/meow.mp3"), "file:meow.mp3");
     EXPECT_EQ(Sound::importFile(outside + "/b.wav"), "file:b.wav");
-    EXPECT_EQ(readFile(Sound::customFolder() + "/meow.mp3"), "second");
+    EXPECT_EQ(readFile(Sound::customFolder() + "/meow.mp3"), second);
     EXPECT_EQ(Sound::customFiles(), (QStringList{"b.wav", "meow.mp3"}));
     EXPECT_EQ(Sound::label("file:meow.mp3"), "meow");
 }
@@ -190,21 +196,22 @@ TEST_F(SoundImport, ReplacesByNameAndLists)
 TEST_F(SoundImport, NeverLosesTheFileAlreadyThere)
 {
     const QString dest = Sound::customFolder() + "/meow.mp3";
-    writeFile(dest, "old");
+    const QByteArray old = wav(100);
+    writeFile(dest, old);
     // Importing the folder's own file onto itself keeps it.
     EXPECT_EQ(Sound::importFile(dest), "file:meow.mp3");
-    EXPECT_EQ(readFile(dest), "old");
+    EXPECT_EQ(readFile(dest), old);
     // A source that cannot be copied (a folder of that name) leaves the old file.
     QDir().mkpath(outside + "/meow.mp3");
     EXPECT_THROW(Sound::importFile(outside + "/meow.mp3"), SoundError);
-    EXPECT_EQ(readFile(dest), "old");
+    EXPECT_EQ(readFile(dest), old);
     // Nor does a copy cut off by a full disk.
-    writeFile(outside + "/c/meow.mp3", QByteArray(5000, 'x'));
+    writeFile(outside + "/c/meow.mp3", wav(5000));
     {
         zumbly::testing::DiskFull full;
         EXPECT_THROW(Sound::importFile(outside + "/c/meow.mp3"), SoundError);
     }
-    EXPECT_EQ(readFile(dest), "old");
+    EXPECT_EQ(readFile(dest), old);
     EXPECT_EQ(Sound::customFiles(), QStringList{"meow.mp3"});
     // A missing source is an error with its own text.
     try {
@@ -214,4 +221,49 @@ TEST_F(SoundImport, NeverLosesTheFileAlreadyThere)
         EXPECT_NE(e.code(), 1);
         EXPECT_NE(QString(e.what()).indexOf("missing.wav"), -1);
     }
+}
+
+TEST_F(SoundImport, TakesOnlyRegularFilesHoldingSound)
+{
+    const auto fixture = [](const char* name) { return zumbly::testing::fixturePath(QString("fixtures/sounds/") + name); };
+    const QString fifo = outside + "/pipe.wav";
+    QDir().mkpath(outside);
+    ASSERT_TRUE(zumbly::testing::makeFifo(fifo));
+    writeFile(outside + "/notes.mp3", "Remember the milk");
+    writeFile(outside + "/picture.wav", readFile(zumbly::testing::fixturePath("fixtures/not-an-image.png")));
+
+    const QString notRegular = "The file “%1” couldn’t be opened because it isn’t a regular file.";
+    const QString notSound = "The file “%1” couldn’t be opened because it isn’t in the correct format.";
+    const struct {
+        QString path;
+        QString error; // empty: imported
+    } cases[] = {
+        {fixture("tone.mp3"), ""},
+        {fixture("tone.m4a"), ""},
+        {fixture("tone.aiff"), ""},
+        {source("tone.wav", 1000), ""},
+        {fifo, notRegular.arg("pipe.wav")},
+        {"/dev/zero", notRegular.arg("zero")},
+        {outside + "/notes.mp3", notSound.arg("notes.mp3")},
+        {outside + "/picture.wav", notSound.arg("picture.wav")},
+    };
+    for (const auto& c : cases) {
+        const QString name = QFileInfo(c.path).fileName();
+        // An endless copy must not fill the disk, nor a wait on the pipe
+        // hang the test.
+        zumbly::testing::FifoRescue rescue(fifo);
+        zumbly::testing::DiskFull full(2 * Sound::kMaxImportBytes);
+        try {
+            const QString value = Sound::importFile(c.path);
+            EXPECT_TRUE(c.error.isEmpty()) << name.toStdString() << " was imported";
+            if (!c.error.isEmpty())
+                continue;
+            EXPECT_EQ(value, "file:" + name);
+            EXPECT_EQ(readFile(Sound::customFolder() + "/" + name), readFile(c.path));
+        } catch (const SoundError& e) {
+            EXPECT_EQ(QString(e.what()), c.error) << name.toStdString() << (rescue.fired() ? ", which waited on the pipe" : "");
+            EXPECT_FALSE(Sound::customFiles().contains(name)) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(Sound::customFiles(), (QStringList{"tone.aiff", "tone.m4a", "tone.mp3", "tone.wav"}));
 }

@@ -29,7 +29,7 @@ inline void clickAt(QPoint global)
 }
 
 // Starts a tray host at the top right and waits until it has taken the tray:
-// a program launched earlier finds no tray and behaves as without one.
+// a program launched earlier finds no tray at its launch.
 inline bool startTrayHost(ChildProcess& host)
 {
     host.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});

@@ -2,6 +2,8 @@
 #include "UiFixture.h"
 
 #include "app/Links.h"
+#include "app/Menus.h"
+#include "ui/look/Look.h"
 #include "ui/look/ChunkyField.h"
 #include "ui/pages/CreatePetView.h"
 #include "ui/MainWindowController.h"
@@ -15,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUrl>
 
 namespace zumbly::testing {
@@ -42,20 +46,31 @@ struct Shell : UiFixture {
     }
 };
 
+// The sizes are the content's: the menu bar adds its own height.
 TEST_F(Shell, TheWindowIsBuiltAtTheFirstShowAndReused)
 {
+    auto* bar = new QMenuBar;
+    Menus::fill(bar, Menus::mainMenu(true), [](const MenuItem&) {});
+    controller->setMainMenu(bar);
     EXPECT_EQ(controller->window(), nullptr);
     controller->show(std::nullopt);
     QMainWindow* window = controller->window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zumbly"));
-    EXPECT_EQ(window->size(), QSize(1000, 700));
-    EXPECT_EQ(window->minimumSize(), QSize(820, 560));
+    settle();
+    EXPECT_EQ(root()->size(), QSize(1000, 700));
+    EXPECT_EQ(window->size(), QSize(1000, 700 + bar->height()));
     window->resize(600, 400);
-    EXPECT_EQ(window->size(), QSize(820, 560));
+    settle();
+    EXPECT_EQ(root()->size(), QSize(820, 560));
     controller->show(Route::create);
     EXPECT_EQ(controller->window(), window);
+
+    // The bar and its menus in the look's rounded font.
+    EXPECT_EQ(bar->font(), Look::font(13));
+    for (QAction* a : bar->actions())
+        EXPECT_EQ(a->menu()->font(), Look::font(13)) << a->text().toStdString();
 }
 
 TEST_F(Shell, APageScrollsOnlyWhenItDoesNotFit)

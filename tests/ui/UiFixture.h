@@ -4,6 +4,8 @@
 #include "app/AppFixture.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
@@ -43,6 +45,18 @@ struct UiFixture : AppFixture {
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
         }
+    }
+
+    // Whether an open panel shows `message` in a label above its files, not
+    // only in its title (which needs a title bar).
+    static bool showsMessage(QFileDialog* dialog, const QString& message)
+    {
+        const QWidget* files = dialog->findChild<QWidget*>(QStringLiteral("splitter"));
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == message && files
+                && label->mapTo(dialog, QPoint(0, label->height())).y() <= files->mapTo(dialog, QPoint()).y())
+                return true;
+        return false;
     }
 
     // Left click at a point of a widget, as the window system would send it.

@@ -21,7 +21,7 @@ constexpr int kPadding = 22;
 } // namespace
 
 ChunkyAlert::ChunkyAlert(const QString& title, const QString& confirm, Role role, QWidget* parent)
-    : QDialog(parent), title_(title)
+    : QDialog(parent), title_(title), role_(role)
 {
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -56,6 +56,8 @@ ChunkyAlert::ChunkyAlert(const QString& title, const QString& confirm, Role role
     buttons->addWidget(confirm_);
     layout->addLayout(buttons);
 
+    if (role == Role::destructive)
+        cancel_->setFocus(); // the default, where the focus starts
     connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(confirm_, &QAbstractButton::clicked, this, &QDialog::accept);
 }
@@ -86,10 +88,15 @@ ChunkyField* ChunkyAlert::addTextField(const QString& placeholder, const QString
 
 void ChunkyAlert::keyPressEvent(QKeyEvent* event)
 {
-    // Return confirms wherever the focus is, as in the system's alerts;
-    // Escape is QDialog's reject.
+    // Return gives the default answer wherever the focus is, as in the
+    // system's alerts: the confirming button, unless it destroys something;
+    // then "Cancel", so nothing irreversible ever happens on Return. Escape
+    // is QDialog's reject.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        accept();
+        if (role_ == Role::destructive)
+            reject();
+        else
+            accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -2,8 +2,10 @@
 // A small modal alert in the look: a title, an optional message, an optional
 // text field, "Cancel" and one confirming button (accent-filled, or in the
 // danger colour when it destroys something). Escape or "Cancel" rejects;
-// Return or the confirming button accepts. Open it with open() (modal to its
-// parent window) and act on QDialog::accepted / finished.
+// Return or the confirming button accepts, except in a destructive alert:
+// there "Cancel" is the default, which Return and the first focus take, and
+// the confirming button needs a click or Tab and Space. Open it with open()
+// (modal to its parent window) and act on QDialog::accepted / finished.
 #include <QDialog>
 
 class QLabel;
@@ -38,6 +40,7 @@ protected:
 
 private:
     QString title_;
+    Role role_;
     QLabel* message_;
     QVBoxLayout* body_;
     ChunkyField* field_ = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/look/ChunkyTextEditor.h"
 
-#include "platform/EmojiText.h"
 #include "ui/look/ChunkyField.h"
+#include "ui/look/ColourEmoji.h"
 #include "ui/look/Look.h"
 #include "ui/look/Theme.h"
 
@@ -20,7 +20,8 @@ ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new
     box->setContentsMargins(margin, margin, margin, margin);
     box->addWidget(edit_);
     edit_->setFrameShape(QFrame::NoFrame);
-    edit_->setFont(EmojiText::withColourEmoji(Look::font(13)));
+    edit_->setFont(Look::font(13));
+    ColourEmoji::follow(edit_);
     Look::thinScrollBar(edit_->verticalScrollBar(), 8);
     QPalette pal = Look::palette();
     pal.setColor(QPalette::Base, Qt::transparent);

@@ -65,8 +65,32 @@ QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QCo
     return l;
 }
 
+namespace {
+
+// Paints nothing of a bar with nothing to scroll. Its scroll area shows or
+// hides it only through a queued call after the range changes, so a page
+// drawn before that call (a grab, the snapshot run) would show a handle the
+// length of the whole track.
+class EmptyBarFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        const auto* bar = static_cast<QScrollBar*>(watched);
+        return bar->minimum() >= bar->maximum();
+    }
+};
+
+} // namespace
+
 void thinScrollBar(QScrollBar* bar, int width)
 {
+    if (!bar->findChild<EmptyBarFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->installEventFilter(new EmptyBarFilter(bar));
     const bool vertical = bar->orientation() == Qt::Vertical;
     const QString across = vertical ? QStringLiteral("width") : QStringLiteral("height");
     const QString along = vertical ? QStringLiteral("height") : QStringLiteral("width");

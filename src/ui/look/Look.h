@@ -31,8 +31,9 @@ QFont font(qreal points, QFont::Weight weight = QFont::Normal);
 // A label in the rounded font and a colour (plain text, never rich text).
 QLabel* label(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent = nullptr);
 
-// The look's scroll bar: a thin muted thumb on no track, without arrows.
-// `width` is the bar's thickness; the thumb keeps 1 point clear on each side.
+// The look's scroll bar: a thin muted thumb on no track, without arrows,
+// drawn only while there is something to scroll. `width` is the bar's
+// thickness; the thumb keeps 1 point clear on each side.
 void thinScrollBar(QScrollBar* bar, int width);
 
 // Runs `paint` on `p` for `widget`; below full opacity it paints into one

@@ -185,6 +185,8 @@ void CreatePetState::intake(std::function<QImage()> read, std::optional<QString>
 {
     const int ticket = ++reads_;
     reading_ = true;
+    // As a conversion does: the earlier photo's message goes as the next starts.
+    error_.reset();
     emit changed();
     work_.run([self = QPointer(this), ticket, read = std::move(read), suggestedName, noImage] {
         QImage image;

@@ -56,6 +56,8 @@ public:
     void setDetail(PixelDetail detail);
     // A photo is being read or a sprite made.
     bool working() const { return converting_ || reading_; }
+    // A photo is being read: the one in hand may be replaced.
+    bool reading() const { return reading_; }
     const std::optional<QString>& error() const { return error_; }
     int job() const { return job_; }
 

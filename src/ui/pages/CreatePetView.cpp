@@ -5,6 +5,7 @@
 #include "ui/look/ChunkyCard.h"
 #include "ui/look/ChunkyField.h"
 #include "ui/look/Look.h"
+#include "ui/look/OpenPanel.h"
 #include "ui/look/PageHeader.h"
 #include "ui/look/SectionLabel.h"
 #include "ui/look/Shape.h"
@@ -218,6 +219,7 @@ DetailPicker::DetailPicker(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void DetailPicker::setCurrent(PixelDetail detail)
@@ -266,6 +268,15 @@ void DetailPicker::paintEvent(QPaintEvent*)
     }
     p.restore();
     Shape::paintBorder(p, whole, kPickerRadius, Theme::ink(), 2);
+    // The ring marks the size the arrow keys move from.
+    if (hasFocus())
+        Look::paintFocusRing(p, segmentRect(current_), kPickerRadius);
+}
+
+void DetailPicker::pick(PixelDetail detail)
+{
+    if (onPick)
+        onPick(detail);
 }
 
 void DetailPicker::mouseReleaseEvent(QMouseEvent* event)
@@ -273,11 +284,24 @@ void DetailPicker::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     for (const PixelDetail d : PixelDetail::allCases()) {
-        if (segmentRect(d).contains(event->position().toPoint())) {
-            if (onPick)
-                onPick(d);
-            return;
-        }
+        if (segmentRect(d).contains(event->position().toPoint()))
+            return pick(d);
+    }
+}
+
+void DetailPicker::keyPressEvent(QKeyEvent* event)
+{
+    constexpr auto all = PixelDetail::allCases();
+    const auto at = std::find(all.begin(), all.end(), current_) - all.begin();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return pick(all[std::max<std::ptrdiff_t>(at - 1, 0)]);
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return pick(all[std::min<std::ptrdiff_t>(at + 1, all.size() - 1)]);
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 
@@ -327,11 +351,7 @@ CreatePetView::CreatePetView(AppModel& model, CreatePetState::Work work, QWidget
     column->addWidget(card);
     column->addStretch(1);
 
-    // The paste command (the name field takes it first for text, see
-    // eventFilter). The page lives only while shown, so the whole window.
-    auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
-    pasteKey->setContext(Qt::WindowShortcut);
-    connect(pasteKey, &QShortcut::activated, this, [this] { state_.load(QGuiApplication::clipboard()->mimeData()); });
+    // Ctrl+V is the main menu's Paste, which the window hands to pastePhoto.
     auto* createKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     createKey->setContext(Qt::WindowShortcut);
     connect(createKey, &QShortcut::activated, this, [this] {
@@ -474,7 +494,8 @@ QWidget* CreatePetView::makeActionRow()
 bool CreatePetView::eventFilter(QObject* watched, QEvent* event)
 {
     // Ctrl+V in the name field pastes text, but a photo on the clipboard is
-    // never a name: then the page's paste command takes it.
+    // never a name: then the key goes on to the menu's Paste, and so to
+    // pastePhoto.
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)
         && CreatePetState::canLoad(QGuiApplication::clipboard()->mimeData())) {
         event->ignore();
@@ -507,7 +528,8 @@ void CreatePetView::refresh()
         nameField_->setText(state_.name());
     hint_->setText(QStringLiteral("\u00B7 ") + state_.detail().hint());
     picker_->setCurrent(state_.detail());
-    photoCheck_->setVisible(!state_.photo().isNull());
+    // The photo in hand is not the one coming in: no thumbnail until it is.
+    photoCheck_->setVisible(!state_.photo().isNull() && !state_.reading());
     thumbnail_->setPhoto(state_.photo());
 
     status_->setText(state_.status());
@@ -523,10 +545,9 @@ void CreatePetView::pickPhoto()
         return dialog_->raise();
     dialog_ = new QFileDialog(this);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    OpenPanel::setMessage(*dialog_, QStringLiteral("Pick a clear photo of your pet (or you!)"));
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setFileMode(QFileDialog::ExistingFile);
-    dialog_->setWindowTitle(QStringLiteral("Pick a clear photo of your pet (or you!)"));
     dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("Use Photo"));
     dialog_->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.tif *.tiff *.bmp *.gif "
                                           "*.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP *.TIF *.TIFF *.BMP *.GIF)"));
@@ -537,6 +558,15 @@ void CreatePetView::pickPhoto()
             state_.takePhotoFile(path);
     });
     dialog_->open();
+}
+
+bool CreatePetView::pastePhoto()
+{
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (!CreatePetState::canLoad(clipboard))
+        return false;
+    state_.load(clipboard);
+    return true;
 }
 
 void CreatePetView::pasteFromClipboard() { state_.pasteFromClipboard(QGuiApplication::clipboard()->mimeData()); }

@@ -50,7 +50,9 @@ private:
     bool targeted_ = false;
 };
 
-// The three pixel sizes side by side; the current one on the accent.
+// The three pixel sizes side by side; the current one on the accent. In the
+// Tab chain (the focus ring on the current size); the arrow keys pick the
+// size before or after.
 class DetailPicker final : public QWidget {
     Q_OBJECT
 public:
@@ -67,8 +69,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void pick(PixelDetail detail);
+
     PixelDetail current_ = PixelDetail::classic;
 };
 
@@ -85,6 +90,9 @@ public:
     void pickPhoto();
     // The "Paste" button: the clipboard's image file or image.
     void pasteFromClipboard();
+    // The paste command (Ctrl+V, Edit > Paste): takes the clipboard's photo
+    // (a file or image data); false, taking nothing, when it holds none.
+    bool pastePhoto();
 
     enum class ZoneContent { spinner, preview, invitation };
     ZoneContent zoneContent() const;

@@ -1,11 +1,11 @@
 #include "ui/pages/MessageRow.h"
 
-#include "platform/EmojiText.h"
 #include "platform/KeyValueStore.h"
 #include "platform/UserText.h"
 #include "store/Settings.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyField.h"
+#include "ui/look/ColourEmoji.h"
 #include "ui/pages/SettingsRow.h"
 
 #include <QHBoxLayout>
@@ -23,7 +23,7 @@ MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* 
     field_ = new ChunkyField(QStringLiteral("Say nothing"), QString(), this);
     field_->setText(text);
     field_->lineEdit()->setAccessibleName(event.title());
-    field_->lineEdit()->setFont(EmojiText::withColourEmoji(field_->lineEdit()->font()));
+    ColourEmoji::follow(field_->lineEdit());
     counter_ = SettingsRow::caption(QString(), this);
     counter_->setAlignment(Qt::AlignCenter);
     counter_->setFixedWidth(38);
@@ -50,6 +50,8 @@ QString MessageRow::tooltip(PetEvent event)
 
 void MessageRow::changed(const QString& text)
 {
+    if (showingStored_)
+        return;
     const qsizetype length = UserText::length(text);
     if (length > limit_) {
         // Cutting is itself a change, which stores the shortened text.
@@ -68,15 +70,29 @@ void MessageRow::showCount(const QString& text, qsizetype length)
 
 void MessageRow::reset()
 {
-    store_.remove(Settings::messageKey(event_));
+    const QString key = Settings::messageKey(event_);
+    store_.remove(key);
+    // The removal already shows the default, which then goes back under the
+    // key as any edit would.
     field_->setText(event_.defaultMessage());
+    store_.setValue(key, event_.defaultMessage());
 }
 
 void MessageRow::followStore(const QString& key)
 {
-    // Shown like any change: a text past the limit is cut and stored cut.
-    if (key == Settings::messageKey(event_))
-        field_->setText(Settings(store_).message(event_));
+    if (key != Settings::messageKey(event_))
+        return;
+    // The row's own edit comes back unchanged: setting it again would move
+    // the caret to the end and drop the undo steps.
+    const QString stored = Settings(store_).message(event_);
+    if (stored == field_->text())
+        return;
+    // Another program's text is shown as it is and never written back; the
+    // limit applies once the user edits it.
+    showingStored_ = true;
+    field_->setText(stored);
+    showingStored_ = false;
+    showCount(stored, UserText::length(stored));
 }
 
 } // namespace zumbly

@@ -1,7 +1,8 @@
 #pragma once
 // One line of the settings page's Messages card: what pets say for one
 // event. Every accepted edit is stored at once under the event's message
-// key in the standard store; text past the limit is cut off, never stored.
+// key in the standard store; text typed past the limit is cut off, never
+// stored. A text stored elsewhere is shown as it is, whatever its length.
 #include "store/PetEvent.h"
 
 #include <QWidget>
@@ -42,6 +43,7 @@ private:
     ChunkyField* field_;
     QLabel* counter_;
     QAbstractButton* reset_;
+    bool showingStored_ = false;
 };
 
 } // namespace zumbly

@@ -98,7 +98,7 @@ public:
     }
     QString shown() const
     {
-        const QString elided = QFontMetricsF(font()).elidedText(pet_->name(), Qt::ElideRight, width());
+        const QString elided = QFontMetricsF(font()).elidedText(PetName::printable(pet_->name()), Qt::ElideRight, width());
         return PetName::isolated(elided);
     }
     QSize sizeHint() const override { return QSize(0, height()); }

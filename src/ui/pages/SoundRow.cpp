@@ -6,6 +6,7 @@
 #include "store/SoundError.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyPicker.h"
+#include "ui/look/OpenPanel.h"
 #include "ui/pages/SettingsRow.h"
 
 #include <QFileDialog>
@@ -21,11 +22,11 @@ QString chooseWithDialog(QWidget* parent, const QString& message)
 {
     QFileDialog dialog(parent, message);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    OpenPanel::setMessage(dialog, message);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({QStringLiteral("Audio (*.mp3 *.wav *.m4a *.aiff *.aif *.aifc *.aac *.caf *.flac *.ogg "
-                                          "*.oga *.opus *.MP3 *.WAV *.M4A *.AIFF *.AIF)"),
-                           QStringLiteral("All files (*)")});
+    // The formats an added sound may have; the import checks the contents.
+    dialog.setNameFilter(QStringLiteral("Audio (*.mp3 *.wav *.m4a *.aiff *.aif *.aifc)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -1,8 +1,13 @@
 // The real program on an X desktop with a tray host: a login launch stays in
-// the tray with its pets out; launching again shows the main window.
+// the tray with its pets out; launching again shows the main window. A tray
+// that starts after the program (a panel started later at login) gets the
+// paw then.
 #include "support/TestEnv.h"
 #include "support/Desktop.h"
+#include "support/FakeBusService.h"
 
+#include <QDBusArgument>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -34,12 +39,32 @@ QStringList windows()
     return sizes;
 }
 
+// Visible windows of the program at least `minWidth` and at most `maxWidth`
+// wide. Sizes tell them apart: the paw in the tray is small, a pet's panel
+// is 260 points wide with room on either side to move its picture in, the
+// main window is large.
+int count(int minWidth, int maxWidth)
+{
+    int n = 0;
+    for (const QString& size : windows()) {
+        const int w = size.section('x', 0, 0).toInt();
+        n += w >= minWidth && w <= maxWidth;
+    }
+    return n;
+}
+int trayIcons() { return count(1, 64); }
+int pets() { return count(200, 400); }
+int mainWindows() { return count(600, 10000); }
+
+bool onXWithTrayer()
+{
+    return qgetenv("QT_QPA_PLATFORM") == "xcb" && !QStandardPaths::findExecutable("trayer").isEmpty();
+}
+
 TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
 {
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
-        GTEST_SKIP() << "needs an X server";
-    if (QStandardPaths::findExecutable("trayer").isEmpty())
-        GTEST_SKIP() << "needs trayer (scripts/setup installs it)";
+    if (!onXWithTrayer())
+        GTEST_SKIP() << "needs an X server and trayer (scripts/setup installs it)";
 
     ChildProcess trayHost;
     ASSERT_TRUE(startTrayHost(trayHost)) << "the tray host did not take the tray";
@@ -49,33 +74,112 @@ TEST(TrayLaunch, LoginLaunchStaysInTheTrayAndReopenShowsTheWindow)
     app.start(zumbly::testing::zumblyExe(), {"--autostart"});
     ASSERT_TRUE(app.waitForStarted());
 
-    // Sizes tell the windows apart: the paw in the tray is small, a pet's
-    // panel is 260 points wide with room on either side to move its picture
-    // in, the main window is large.
-    const auto count = [&](int minWidth, int maxWidth) {
-        int n = 0;
-        for (const QString& size : windows()) {
-            const int w = size.section('x', 0, 0).toInt();
-            n += w >= minWidth && w <= maxWidth;
-        }
-        return n;
-    };
-    const auto tray = [&] { return count(1, 64); };
-    const auto pets = [&] { return count(200, 400); };
-    const auto mainWindow = [&] { return count(600, 10000); };
-
     ASSERT_TRUE(waitFor([&] { return pets() == 1; })) << "no pet on the desktop";
-    EXPECT_TRUE(waitFor([&] { return tray() >= 1; })) << "no paw in the tray";
+    EXPECT_TRUE(waitFor([&] { return trayIcons() >= 1; })) << "no paw in the tray";
     wait(1000);
-    EXPECT_EQ(mainWindow(), 0) << "a login launch opened the main window: " << windows().join(" ").toStdString();
+    EXPECT_EQ(mainWindows(), 0) << "a login launch opened the main window: " << windows().join(" ").toStdString();
 
     // Opening the app again: the running one shows its window, the new launch leaves.
     QProcess again;
     again.start(zumbly::testing::zumblyExe(), {});
     ASSERT_TRUE(again.waitForFinished(20000));
     EXPECT_EQ(again.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return mainWindow() == 1; })) << "the main window did not open";
+    EXPECT_TRUE(waitFor([&] { return mainWindows() == 1; })) << "the main window did not open";
     EXPECT_EQ(app.state(), QProcess::Running);
 }
+
+// Launched at login before any tray runs: the window opens, since nothing
+// else would show that the app runs; an XEmbed tray started later gets the paw.
+TEST(TrayLaunch, ATrayStartedLaterGetsThePaw)
+{
+    if (!onXWithTrayer())
+        GTEST_SKIP() << "needs an X server and trayer (scripts/setup installs it)";
+    ChildProcess app;
+    app.start(zumbly::testing::zumblyExe(), {"--autostart"});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return mainWindows() == 1; })) << "without a tray the window opens";
+    EXPECT_EQ(trayIcons(), 0);
+
+    ChildProcess trayHost;
+    ASSERT_TRUE(startTrayHost(trayHost)) << "the tray host did not take the tray";
+    EXPECT_TRUE(waitFor([&] { return trayIcons() == 1; })) << "no paw in the tray: " << windows().join(" ").toStdString();
+}
+
+// A StatusNotifierItem host (waybar, a desktop's panel) started after the
+// app: its watcher appears on the session bus, with its host registered at
+// once or a moment later (waybar makes the watcher itself, then registers).
+class LateStatusNotifierHost : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LateStatusNotifierHost, GetsTheAppsItem)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    const bool hostAtOnce = GetParam();
+    ChildProcess app;
+    app.start(zumbly::testing::zumblyExe(), {"--autostart"});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return mainWindows() == 1; })) << "without a tray the window opens";
+
+    const QString iface = QStringLiteral("org.kde.StatusNotifierWatcher");
+    const QString path = QStringLiteral("/StatusNotifierWatcher");
+    zumbly::testing::FakeBusService watcher(iface);
+    QStringList items;
+    auto& object = watcher.add(path, iface,
+                               QStringLiteral(R"(<interface name="org.kde.StatusNotifierWatcher">)"
+                                              R"(<method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>)"
+                                              R"(<method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>)"
+                                              R"(<property name="RegisteredStatusNotifierItems" type="as" access="read"/>)"
+                                              R"(<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>)"
+                                              R"(<property name="ProtocolVersion" type="i" access="read"/>)"
+                                              R"(<signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>)"
+                                              R"(<signal name="StatusNotifierHostRegistered"/>)"
+                                              R"(</interface>)"));
+    object.setProperty(QStringLiteral("IsStatusNotifierHostRegistered"), hostAtOnce);
+    object.setProperty(QStringLiteral("ProtocolVersion"), 0);
+    object.setProperty(QStringLiteral("RegisteredStatusNotifierItems"), QStringList());
+    object.on(QStringLiteral("RegisterStatusNotifierItem"), [&](const QDBusMessage& m) {
+        items << m.arguments().value(0).toString();
+        object.setProperty(QStringLiteral("RegisteredStatusNotifierItems"), items);
+        return QVariantList();
+    });
+    object.on(QStringLiteral("RegisterStatusNotifierHost"), [](const QDBusMessage&) { return QVariantList(); });
+    ASSERT_TRUE(watcher.publish());
+    if (!hostAtOnce) {
+        wait(1500); // no host yet: nothing to show an item
+        EXPECT_TRUE(items.isEmpty());
+        object.setProperty(QStringLiteral("IsStatusNotifierHostRegistered"), true);
+        watcher.connection().send(QDBusMessage::createSignal(path, iface, QStringLiteral("StatusNotifierHostRegistered")));
+    }
+    ASSERT_TRUE(waitFor([&] { return !items.isEmpty(); })) << "the app registered no item";
+    ASSERT_EQ(items.size(), 1);
+
+    // The item is the app's: its title, and the paw at tray sizes.
+    const QString item = items.front();
+    const auto get = [&](const char* property) {
+        QDBusMessage m = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+        m << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(property);
+        const QDBusMessage reply = watcher.connection().call(m);
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    };
+    EXPECT_EQ(get("Title").toString(), QStringLiteral("Zumbly"));
+    QList<int> widths;
+    const QDBusArgument pixmaps = get("IconPixmap").value<QDBusArgument>();
+    pixmaps.beginArray();
+    while (!pixmaps.atEnd()) {
+        int w = 0, h = 0;
+        QByteArray argb;
+        pixmaps.beginStructure();
+        pixmaps >> w >> h >> argb;
+        pixmaps.endStructure();
+        widths << w;
+    }
+    pixmaps.endArray();
+    EXPECT_TRUE(widths.contains(16) && widths.contains(22)) << widths.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tray, LateStatusNotifierHost, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "HostAtOnce" : "HostLater"; });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/Screens.h"
 #include "platform/SystemInput.h"
 #include "support/Desktop.h"
+#include "support/FakeIdleServices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ void pointer(const QStringList& args) { run("xdotool", args); }
 void warp(QPoint p) { pointer({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}); }
 
 QPointF yUp(QPoint qt) { return Screens::shared().fromQt(QPointF(qt)); }
+
+bool screenSaverExtension() { return run("xdpyinfo", {"-queryExtensions"}).contains("MIT-SCREEN-SAVER"); }
 
 } // namespace
 
@@ -41,4 +44,16 @@ TEST(X11SystemInput, AfterAPauseTheAnswerWaitingSinceBeforeItIsNotUsed)
     pointer({"mouseup", "1"});
     EXPECT_EQ(s.mouse, yUp(QPoint(600, 300)));
     EXPECT_TRUE(s.buttonsDown);
+}
+
+// XWayland has no MIT-SCREEN-SAVER extension (run by tests/platform's
+// CMakeLists.txt on such a server): the session's idle monitor tells it.
+TEST(X11SystemInput, WithoutTheScreenSaverExtensionTheSessionTellsTheIdleTime)
+{
+    if (screenSaverExtension())
+        GTEST_SKIP() << "needs an X server without the MIT-SCREEN-SAVER extension";
+    FakeIdleServices session;
+    ASSERT_TRUE(session.publish({125'000, std::nullopt}));
+    X11SystemInput input;
+    EXPECT_TRUE(waitFor([&] { return input.sample().userIdle == 125.0; })) << input.sample().userIdle;
 }

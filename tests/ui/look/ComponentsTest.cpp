@@ -384,7 +384,7 @@ TEST(AccentTest, LowTwentyFourBitsAndTheDefaultOutsideTheRoot)
     EXPECT_EQ(Fill(Qt::red).resolve(&child), QColor(Qt::red));
 }
 
-TEST(AlertTest, EscapeCancelsAndReturnConfirmsWhereverTheFocusIs)
+TEST(AlertTest, EscapeCancelsAndReturnGivesTheDefaultWhereverTheFocusIs)
 {
     QWidget owner;
     const auto key = [](QWidget* to, int k) {
@@ -409,6 +409,13 @@ TEST(AlertTest, EscapeCancelsAndReturnConfirmsWhereverTheFocusIs)
         QObject::connect(&alert, &QDialog::rejected, [&] { ++rejected; });
         key(&alert, Qt::Key_Escape);
         EXPECT_EQ(rejected, 1);
+        alert.open();
+        int accepted = 0;
+        QObject::connect(&alert, &QDialog::accepted, [&] { ++accepted; });
+        alert.confirmButton()->setFocus(Qt::TabFocusReason);
+        key(alert.confirmButton(), Qt::Key_Return);
+        EXPECT_EQ(rejected, 2) << "Return never destroys";
+        EXPECT_EQ(accepted, 0);
         EXPECT_EQ(alert.confirmButton()->buttonStyle().fill.resolve(&alert), Theme::danger());
         EXPECT_EQ(alert.cancelButton()->text(), QStringLiteral("Cancel"));
     }

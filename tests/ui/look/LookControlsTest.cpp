@@ -4,9 +4,11 @@
 #include "ui/look/ChunkyPicker.h"
 #include "ui/look/ChunkySlider.h"
 #include "ui/look/ChunkySwitch.h"
+#include "ui/look/ChunkyTextEditor.h"
 #include "ui/look/Theme.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
 
 namespace zumbly::testing {
 namespace {
@@ -68,6 +70,40 @@ TEST(LookPicker, MenuChecksTheChosenEntryAndSkipsDividers)
     actions[2]->trigger();
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(picker.currentTitle(), "Two");
+}
+
+// A scroll handle is drawn only while the text is longer than the box: in
+// a page grabbed without being shown (the snapshot run) as in one on screen.
+TEST(LookTextBox, AScrollHandleOnlyWhenThereIsSomethingToScroll)
+{
+    const auto handlePixels = [](const QImage& image, const QRect& strip) {
+        int n = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                n += image.pixelColor(x, y) == Theme::muted();
+        return n;
+    };
+    for (bool shown : {false, true}) {
+        for (int lines : {3, 6, 12}) {
+            QWidget page;
+            page.resize(320, 140);
+            auto* box = new ChunkyTextEditor(&page);
+            box->setGeometry(10, 10, 300, 120);
+            QStringList text;
+            for (int i = 0; i < lines; ++i)
+                text << QStringLiteral("Phrase %1").arg(i);
+            box->setText(text.join(QLatin1Char('\n')));
+            if (shown) {
+                page.show();
+                UiFixture::settle();
+            }
+            const QImage image = page.grab().toImage();
+            // The strip of the box's inset on the right, where the bar lies.
+            const QRect strip(box->geometry().right() - ChunkyTextEditor::kInset - 10, box->y(), 12, box->height());
+            const bool scrolls = lines > 6;
+            EXPECT_EQ(handlePixels(image, strip) > 0, scrolls) << lines << " lines, shown: " << shown;
+        }
+    }
 }
 
 } // namespace

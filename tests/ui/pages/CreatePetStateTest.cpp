@@ -313,6 +313,7 @@ TEST_F(CreatePetTest, StatusAndReady)
         {Stage::sprite, "Rex", kGood, true},
         {Stage::sprite, " \tRex ", kGood, true},
         {Stage::sprite, "\n", kGood, true}, // only spaces and tabs are trimmed
+        {Stage::sprite, QString::fromUtf8("\u00A0\u2003\u3000"), kName, false}, // spaces of every kind
         {Stage::spriteThenConverting, "Rex", kMaking, false},
         {Stage::failed, "Rex", kNoSubject, false},
         {Stage::emptyClipboardWhileConverting, "Rex", kNoClipboardImage, false},

@@ -3,15 +3,23 @@
 #include "ui/UiFixture.h"
 
 #include "sprites/PhotoPetError.h"
+#include "ui/MainWindowController.h"
+#include "ui/RootView.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyField.h"
 #include "ui/pages/CreatePetView.h"
 #include "ui/look/Theme.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QTest>
 
 namespace zumbly::testing {
 namespace {
@@ -69,7 +77,7 @@ struct CreatePetViewTest : UiFixture {
 TEST_F(CreatePetViewTest, EachStageOfThePage)
 {
     using Zone = CreatePetView::ZoneContent;
-    enum class Stage { empty, converting, sprite, failed, failedThenRetrying };
+    enum class Stage { empty, converting, sprite, failed, failedThenRetrying, failedThenReadingAnother };
     struct Case {
         Stage stage;
         const char* name;
@@ -84,11 +92,15 @@ TEST_F(CreatePetViewTest, EachStageOfThePage)
         {Stage::sprite, "  ", Zone::preview, true, false, false},
         {Stage::failed, "Rex", Zone::invitation, true, true, false},
         {Stage::failedThenRetrying, "Rex", Zone::spinner, true, false, false},
+        // The earlier photo's error and thumbnail go while the next is read.
+        {Stage::failedThenReadingAnother, "Rex", Zone::spinner, false, false, false},
     };
+    const QString another = testRoot() + "/another.png";
+    ASSERT_TRUE(photo().save(another));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.stage)) + " " + c.name);
         held = {};
-        held.fail = c.stage == Stage::failed || c.stage == Stage::failedThenRetrying;
+        held.fail = c.stage >= Stage::failed;
         page = std::make_unique<CreatePetView>(*model, held.work());
         page->show();
         page->nameField()->lineEdit()->setText(c.name); // as typed
@@ -99,6 +111,8 @@ TEST_F(CreatePetViewTest, EachStageOfThePage)
             held.finishAll();
         if (c.stage == Stage::failedThenRetrying)
             page->state().setDetail(PixelDetail::chunky);
+        if (c.stage == Stage::failedThenReadingAnother)
+            page->state().takePhotoFile(another);
         EXPECT_EQ(page->zoneContent(), c.zone);
         EXPECT_EQ(page->photoCheck()->isVisible(), c.photoCheck);
         EXPECT_EQ(page->statusLabel()->text(), page->state().status());
@@ -160,6 +174,19 @@ TEST_F(CreatePetViewTest, PickerSetsTheDetailAndRebuilds)
     EXPECT_EQ(page->state().sprite()->width(), 24);
 }
 
+TEST_F(CreatePetViewTest, TheOpenPanelShowsItsMessage)
+{
+    page->uploadButton()->click();
+    QFileDialog* dialog = page->fileDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const QString message = "Pick a clear photo of your pet (or you!)";
+    EXPECT_EQ(dialog->windowTitle(), message);
+    EXPECT_TRUE(showsMessage(dialog, message));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), "Use Photo");
+    dialog->reject();
+}
+
 // "Create pet" stores the pet and shows the pet list; the page starts over
 // when it is shown again.
 TEST_F(CreatePetViewTest, CreateButton)
@@ -175,6 +202,157 @@ TEST_F(CreatePetViewTest, CreateButton)
     EXPECT_EQ(page->nameField()->text(), "");
     EXPECT_EQ(page->zoneContent(), CreatePetView::ZoneContent::invitation);
     EXPECT_FALSE(page->photoCheck()->isVisible());
+}
+
+// The page in the app's own window under its main menu, used from the
+// keyboard and the menu bar; photos are read and converted for real.
+struct CreatePetInWindow : UiFixture {
+    MainWindowController* controller = nullptr;
+
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        model = std::make_unique<AppModel>(petsFolder);
+        auto owned = std::make_unique<MainWindowController>(model.get(), &standard);
+        controller = owned.get();
+        delegate = std::make_unique<AppDelegate>(*model, std::move(owned), AppDelegate::Hooks{}, std::make_unique<ScriptedInput>());
+        model->setAppDelegate(delegate.get());
+        model->load();
+        delegate->buildMainMenu();
+        controller->show(Route::create);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    }
+
+    CreatePetView* page() const { return qobject_cast<CreatePetView*>(controller->root()->page()); }
+    QLineEdit* nameField() const { return page()->nameField()->lineEdit(); }
+    // Where a key press goes: the focused widget, else the window.
+    QWidget* focus() const { return QApplication::focusWidget() ? QApplication::focusWidget() : controller->window(); }
+    // The page anew, as the sidebar brings it, in the active window (the
+    // offscreen platform leaves no window active once a menu closes).
+    void reopen()
+    {
+        model->setRoute(Route::myPets);
+        model->setRoute(Route::create);
+        settle();
+        QApplication::setActiveWindow(controller->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    }
+    bool settled() const { return QTest::qWaitFor([this] { return !page()->state().working(); }, 30000); }
+    // A menu of the menu bar opened and one of its items chosen, by mouse.
+    void choose(const QString& menuTitle, const QString& itemTitle)
+    {
+        QMenuBar* bar = controller->window()->menuBar();
+        QAction* opener = clickItem(bar, menuTitle);
+        ASSERT_NE(opener, nullptr) << menuTitle.toStdString();
+        QMenu* menu = opener->menu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << "the menu did not open";
+        ASSERT_NE(clickItem(menu, itemTitle), nullptr) << itemTitle.toStdString();
+    }
+    // Clicks the item of a menu or menu bar with that title.
+    static QAction* clickItem(QWidget* menu, const QString& title)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == title) {
+                const QRect at = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->actionGeometry(a)
+                                                                : static_cast<QMenu*>(menu)->actionGeometry(a);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
+                return a;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// An orange ball on a pale wall: a photo the converter finds a subject in.
+QImage ballPhoto(QColor ball = QColor(230, 110, 30))
+{
+    QImage image(320, 240, QImage::Format_RGBA8888);
+    image.fill(QColor(225, 225, 215));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ball);
+    p.drawEllipse(QRectF(100, 60, 120, 120));
+    return image;
+}
+
+// One Ctrl+V and Edit > Paste: a photo on the clipboard goes to the page
+// wherever the focus is, text goes to the focused name field.
+TEST_F(CreatePetInWindow, CtrlVAndEditPasteTakeAPhotoAndLeaveTextToTheField)
+{
+    const QString file = testRoot() + "/biscuit.png";
+    ASSERT_TRUE(ballPhoto().save(file));
+    enum class Via { keys, menu };
+    struct Case {
+        const char* what;
+        bool inNameField;
+        bool photoAlreadyIn; // "Change photo" has taken the Paste button's place
+        std::function<void(QMimeData*)> fill;
+        bool taken;
+        QString name;
+    } const cases[] = {
+        {"image data, nothing focused", false, false, [](QMimeData* m) { m->setImageData(ballPhoto()); }, true, ""},
+        {"image data, in the name field", true, false, [](QMimeData* m) { m->setImageData(ballPhoto()); }, true, ""},
+        {"image file and its path as text, in the name field", true, false,
+         [&](QMimeData* m) {
+             m->setUrls({QUrl::fromLocalFile(file)});
+             m->setText(file);
+         },
+         true, "Biscuit"},
+        {"text, in the name field", true, false, [](QMimeData* m) { m->setText("Rex"); }, false, "Rex"},
+        {"another image with a photo in", false, true, [](QMimeData* m) { m->setImageData(ballPhoto(Qt::blue)); }, true, ""},
+    };
+    for (const Via via : {Via::keys, Via::menu}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (via == Via::keys ? ", Ctrl+V" : ", Edit > Paste"));
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            if (c.photoAlreadyIn) {
+                page()->state().setPhoto(ballPhoto(), std::nullopt);
+                ASSERT_TRUE(settled());
+                ASSERT_EQ(page()->zoneContent(), CreatePetView::ZoneContent::preview) << page()->state().status().toStdString();
+            }
+            if (c.inNameField)
+                QTest::mouseClick(nameField(), Qt::LeftButton);
+            else if (QWidget* w = QApplication::focusWidget())
+                w->clearFocus();
+            ASSERT_EQ(nameField()->hasFocus(), c.inNameField);
+            auto* data = new QMimeData;
+            c.fill(data);
+            QGuiApplication::clipboard()->setMimeData(data);
+            const qint64 before = page()->state().photo().cacheKey();
+
+            if (via == Via::keys)
+                QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+            else
+                choose("Edit", "Paste");
+            EXPECT_EQ(page()->state().working(), c.taken);
+            ASSERT_TRUE(settled());
+            EXPECT_EQ(page()->state().photo().cacheKey() != before, c.taken) << page()->state().status().toStdString();
+            EXPECT_EQ(nameField()->text(), c.name);
+        }
+    }
+}
+
+// The pixel-size picker is in the Tab chain; the arrow keys move within it.
+TEST_F(CreatePetInWindow, TabReachesThePixelSizePickerAndArrowsMoveWithinIt)
+{
+    DetailPicker* picker = page()->picker();
+    QTest::mouseClick(nameField(), Qt::LeftButton);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != picker; ++i)
+        QTest::keyClick(focus(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+
+    const std::pair<Qt::Key, PixelDetail::Value> steps[] = {
+        {Qt::Key_Right, PixelDetail::detailed}, {Qt::Key_Right, PixelDetail::detailed}, {Qt::Key_Left, PixelDetail::classic},
+        {Qt::Key_Up, PixelDetail::chunky},      {Qt::Key_Left, PixelDetail::chunky},    {Qt::Key_Down, PixelDetail::classic},
+    };
+    for (const auto& [key, detail] : steps) {
+        QTest::keyClick(focus(), key);
+        EXPECT_EQ(page()->state().detail(), detail) << QKeySequence(key).toString().toStdString();
+        EXPECT_EQ(picker->current(), detail);
+    }
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), picker);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The my-pets page over a model with a library in the test's own folder.
 #include "ui/UiFixture.h"
 
+#include "support/Waiting.h"
+
 #include "pets/PetController.h"
 #include "sprites/PetDefinition.h"
 #include "store/PetName.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QTest>
 
 namespace zumbly::testing {
 namespace {
@@ -267,7 +270,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
     EXPECT_EQ(dialog->message(), QStringLiteral("This removes the pet for good. It can't be undone."));
     EXPECT_EQ(dialog->confirmButton()->buttonStyle().fill.resolve(dialog), Theme::danger());
 
-    pressKey(dialog, Qt::Key_Return);
+    dialog->confirmButton()->click();
     settle();
     EXPECT_EQ(live, nullptr) << "the pet stayed on the desktop";
     EXPECT_FALSE(model->activeIDs().contains(pepper));
@@ -281,6 +284,43 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
     page->deleteDialog()->cancelButton()->click();
     settle();
     EXPECT_TRUE(QDir(petsFolder + "/" + biscuit).exists());
+}
+
+TEST_F(MyPets, ReturnInTheDeleteConfirmationKeepsThePet)
+{
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    const auto confirmation = [this]() -> QWidget* {
+        click(card(biscuit)->trashButton(), QPoint(4, 4));
+        ChunkyAlert* dialog = page->deleteDialog();
+        if (!dialog || !waitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+            return nullptr;
+        return dialog;
+    };
+    const auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+
+    // Return, also once Tab has moved the focus to Delete.
+    for (int tabs : {0, 1}) {
+        QWidget* dialog = confirmation();
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < tabs; ++i)
+            key(Qt::Key_Tab);
+        key(Qt::Key_Return);
+        settle();
+        EXPECT_EQ(page->deleteDialog(), nullptr) << tabs << " tabs: Return cancels";
+        EXPECT_TRUE(QDir(petsFolder + "/" + biscuit).exists()) << tabs << " tabs";
+    }
+
+    // The focus starts on "Cancel"; Delete takes its own Tab and Space.
+    ASSERT_NE(confirmation(), nullptr);
+    ChunkyAlert* alert = page->deleteDialog();
+    EXPECT_EQ(QApplication::focusWidget(), alert->cancelButton());
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), alert->confirmButton());
+    key(Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(QDir(petsFolder + "/" + biscuit).exists());
 }
 
 TEST_F(MyPets, FollowsChangesMadeOutsideThePageAtOnce)
@@ -315,6 +355,15 @@ TEST_F(MyPets, LongNamesAreIsolatedAndElidedWithoutWideningTheCard)
     EXPECT_LT(shown.size(), 60);
     EXPECT_EQ(c->width(), card(pepper)->width());
     EXPECT_LE(c->sizeHint().width(), width);
+}
+
+// A tab in a name would push the rest of it to a tab stop.
+TEST_F(MyPets, ControlCharactersInANameShowAsSpaces)
+{
+    model->rename(biscuit, QStringLiteral("Bis\tcuit\n"));
+    open();
+    settle();
+    EXPECT_EQ(card(biscuit)->shownName(), QChar(0x2068) + QStringLiteral("Bis cuit ") + QChar(0x2069));
 }
 
 TEST_F(MyPets, TabReachesEveryControl)

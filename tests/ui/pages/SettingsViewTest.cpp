@@ -3,6 +3,10 @@
 // the kitten on the desktop.
 #include "ui/UiFixture.h"
 
+#include "support/Fifo.h"
+#include "support/SoundFiles.h"
+#include "support/Waiting.h"
+
 #include "pets/PetController.h"
 #include "platform/LoginItem.h"
 #include "store/Settings.h"
@@ -26,6 +30,9 @@
 #include "ui/look/Theme.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -34,6 +41,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 
 namespace zumbly::testing {
 namespace {
@@ -99,6 +108,16 @@ struct SettingsPage : UiFixture {
             }
         FAIL() << "no entry " << title.toStdString();
     }
+    // Makes the page the active window and gives `w` the focus, as a click
+    // into it would.
+    bool activate(QWidget* w)
+    {
+        page->activateWindow();
+        if (!waitFor([this] { return QApplication::activeWindow() == page.get(); }))
+            return false;
+        w->setFocus(Qt::MouseFocusReason);
+        return QApplication::focusWidget() == w;
+    }
     // Types text into a message row's field as the keyboard would.
     static void type(MessageRow* row, const QString& text) { row->field()->lineEdit()->insert(text); }
     QString soundFolder() const { return Sound::customFolder(); }
@@ -108,7 +127,7 @@ struct SettingsPage : UiFixture {
         QDir().mkpath(dir);
         QFile f(dir + QLatin1Char('/') + name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
+        f.write(silentWav(bytes));
         return f.fileName();
     }
     // How big the kitten on the desktop is drawn.
@@ -404,6 +423,93 @@ TEST_F(SettingsPage, ResetOnlyForTextOtherThanTheDefault)
     EXPECT_FALSE(wake->resetButton()->isEnabled());
 }
 
+TEST_F(SettingsPage, TypingInsideAMessageKeepsTheCaretAndTheUndoSteps)
+{
+    standard.setValue("msg.hi", "abcdef");
+    open();
+    QLineEdit* edit = messageRow(PetEvent::hi)->field()->lineEdit();
+    ASSERT_TRUE(activate(edit));
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    };
+    key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_X);
+    key(Qt::Key_Y);
+    EXPECT_EQ(edit->text(), "abcxydef");
+    EXPECT_EQ(value("msg.hi"), QJsonValue("abcxydef"));
+    EXPECT_EQ(edit->cursorPosition(), 5) << "the caret stays where the typing is";
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "abcdef");
+    EXPECT_EQ(value("msg.hi"), QJsonValue("abcdef"));
+}
+
+TEST_F(SettingsPage, AMessageStoredElsewhereIsShownWholeAndCutOnlyWhenTyped)
+{
+    open();
+    MessageRow* row = messageRow(PetEvent::hi);
+    int writes = 0;
+    QObject::connect(&standard, &KeyValueStore::changed, [&] { ++writes; });
+    const QString longText = QString(58, 'w');
+    standard.setValue("msg.hi", longText); // another program's edit
+    EXPECT_EQ(row->text(), longText);
+    EXPECT_EQ(row->counter()->text(), "58/30");
+    EXPECT_EQ(value("msg.hi"), QJsonValue(longText)) << "showing never writes";
+    EXPECT_EQ(writes, 1);
+
+    ASSERT_TRUE(activate(row->field()->lineEdit()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Exclam, Qt::ShiftModifier);
+    EXPECT_EQ(row->text(), QString(30, 'w'));
+    EXPECT_EQ(value("msg.hi"), QJsonValue(QString(30, 'w')));
+    EXPECT_EQ(row->counter()->text(), "30/30");
+}
+
+// Pixels of a red heart emoji; a heart in the text font is drawn in ink.
+int redPixels(QWidget* w)
+{
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+        }
+    return n;
+}
+
+TEST_F(SettingsPage, EmojiInTheTextsFollowTheirPresentationSelectors)
+{
+    const QString text = QString::fromUtf8("\u2764\uFE0E");  // ❤︎ asks for text
+    const QString emoji = QString::fromUtf8("\u2764\uFE0F"); // ❤️ asks for an emoji
+    open();
+    QLineEdit* happy = messageRow(PetEvent::happy)->field()->lineEdit();
+    ASSERT_TRUE(happy->text().endsWith(text)) << "the default message";
+    EXPECT_EQ(redPixels(happy), 0);
+    auto* thoughts = control<ChunkyTextEditor>("phrasesText");
+    for (const QString& heart : {text, emoji}) {
+        standard.setValue("phrasesText", "Love " + heart + "\nMore love " + heart);
+        if (heart == text)
+            EXPECT_EQ(redPixels(thoughts), 0);
+        else
+            EXPECT_GT(redPixels(thoughts), 20);
+    }
+
+    // Typing in front of the heart and after it: what is drawn in colour
+    // moves with the text.
+    ASSERT_TRUE(activate(happy));
+    QTest::keyClick(happy, Qt::Key_Home);
+    QTest::keyClicks(happy, "Oh ");
+    EXPECT_EQ(redPixels(happy), 0);
+    QTest::keyClick(happy, Qt::Key_End);
+    QTest::keyClick(happy, Qt::Key_Space);
+    QTest::sendKeyEvent(QTest::Click, happy, Qt::Key_unknown, emoji, Qt::NoModifier); // an emoji key
+    EXPECT_EQ(happy->text(), "Oh Purrr~ " + text + " " + emoji);
+    EXPECT_GT(redPixels(happy), 10);
+}
+
 TEST_F(SettingsPage, OnlyTheTwoBatteryRowsExplainThePercentage)
 {
     open();
@@ -480,6 +586,64 @@ TEST_F(SettingsPage, AddingAFileCopiesPicksAndPlaysIt)
     EXPECT_EQ(writes, 0);
 }
 
+TEST_F(SettingsPage, TheOpenDialogOffersSoundsAndAPipeTypedInIsRefused)
+{
+    const QString dir = testRoot() + "/picked";
+    QDir().mkpath(dir);
+    QFile::copy(fixturePath("fixtures/sounds/tone.mp3"), dir + "/tone.mp3");
+    writeSound("LOUD.WAV", 100);
+    writeSound("notes.txt", 100);
+    QFile::copy(fixturePath("fixtures/not-an-image.png"), dir + "/photo.png");
+    ASSERT_TRUE(makeFifo(dir + "/pipe.mp3"));
+    SoundRow::setFileChooser(nullptr); // the real dialog
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+
+    QStringList types, listed;
+    bool answered = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        QFileDialog* dialog = nullptr;
+        if (!waitFor([&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                return dialog && QApplication::activeWindow() == dialog;
+            }))
+            return;
+        const auto typeIn = [](const QString& text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
+        for (int i = 0; combo && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        typeIn(dir);
+        auto* view = dialog->findChild<QListView*>("listView");
+        const auto names = [view] {
+            QStringList out;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                out << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            out.sort();
+            return out;
+        };
+        waitFor([&] { return names().size() >= 2; });
+        wait(300); // anything else the folder would show
+        listed = names();
+        typeIn("pipe.mp3");
+        answered = true;
+    });
+    const QString before = soundRow(PetEvent::hi)->value();
+    FifoRescue rescue(dir + "/pipe.mp3");
+    click(soundRow(PetEvent::hi)->addButton(), QPoint(5, 5));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(types.size(), 1) << "no other choice than sounds";
+    EXPECT_FALSE(types.value(0).contains("(*)"));
+    EXPECT_EQ(listed, (QStringList{"LOUD.WAV", "tone.mp3"})) << "a pipe is no file to list; it can be typed in";
+    EXPECT_EQ(page->soundLine()->text(),
+              QString::fromUtf8("The file “pipe.mp3” couldn’t be opened because it isn’t a regular file."))
+        << (rescue.fired() ? "the import waited on the pipe" : "");
+    EXPECT_EQ(soundRow(PetEvent::hi)->value(), before);
+}
+
 TEST_F(SettingsPage, AStoredFileThatIsGoneStaysAndShowsAsMissing)
 {
     standard.setValue("snd.hi", "file:gone.mp3");
@@ -495,6 +659,23 @@ TEST_F(SettingsPage, AStoredFileThatIsGoneStaysAndShowsAsMissing)
     EXPECT_EQ(value("snd.hi"), QJsonValue("system:Ping"));
     for (const SoundChoice& c : row->choices())
         EXPECT_FALSE(c.missing) << "gone once something else is picked";
+}
+
+// "Add file" opens the open panel, which says what to pick in the dialog
+// itself, not only in its title.
+TEST_F(SettingsPage, TheSoundPanelShowsItsMessage)
+{
+    SoundRow::setFileChooser(nullptr); // the real dialog
+    open();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = showsMessage(dialog, QString::fromUtf8("Pick a sound for “Battery low”"));
+        dialog->reject();
+    });
+    soundRow(PetEvent::batteryLow)->addButton()->click();
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

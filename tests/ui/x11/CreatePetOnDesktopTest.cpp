@@ -85,6 +85,7 @@ TEST(CreatePetOnDesktop, FromPastedImageToAPetOnTheDesktop)
         AppDelegate delegate(model, std::move(controller), {}, std::make_unique<X11SystemInput>());
         model.setAppDelegate(&delegate);
         model.load();
+        delegate.buildMainMenu(); // Ctrl+V is its Edit menu's Paste
         window->show(Route::create);
         auto* page = qobject_cast<CreatePetView*>(window->root()->page());
         ASSERT_NE(page, nullptr);

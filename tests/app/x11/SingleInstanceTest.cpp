@@ -11,9 +11,12 @@
 using zumbly::testing::waitFor;
 
 // This test process plays the running Zumbly; a real second launch of the
-// program must ask it to reopen and leave with exit code 0.
+// program must ask it to reopen and leave with exit code 0. The program
+// needs an X server to start at all.
 TEST(SingleInstance, SecondLaunchAsksTheFirstToReopenAndExits)
 {
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
     zumbly::SingleInstance first;
     ASSERT_TRUE(first.claim());
     int reopens = 0;

@@ -1,0 +1,140 @@
+// The end of a session ends Zumbly the way its own Quit does. At logout the
+// session sends SIGTERM or its X server goes away; Ctrl+C sends SIGINT and a
+// closed terminal SIGHUP. Each time a staged update installs and the program
+// exits as from its menu, saying nothing.
+#include "UpdateFixture.h"
+#include "WindowsNamed.h"
+#include "support/Desktop.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using namespace quorix::testing;
+using zumbly::testing::ChildProcess;
+using zumbly::testing::waitFor;
+using zumbly::testing::windowsNamed;
+
+// A private X server, for a test that takes it away.
+struct PrivateXServer {
+    ChildProcess xvfb;
+    QString display;
+
+    bool start()
+    {
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!xvfb.waitForStarted() || !waitFor([&] { return xvfb.canReadLine(); }))
+            return false;
+        display = ':' + QString::fromLatin1(xvfb.readLine()).trimmed();
+        return true;
+    }
+};
+
+// The real program in a bundle of its own (the build's program and desktop
+// module), installed as 1.0 with a feed, served here, that offers `version`
+// (one per test: the app announces each version once, and tests of one
+// process share its settings).
+struct BundledApp {
+    explicit BundledApp(QString version) : version(std::move(version)) {}
+    QString version;
+    UpdateScenario s;
+    QString release;
+    ChildProcess app;
+
+    bool install()
+    {
+        const QString built = QFileInfo(zumbly::testing::zumblyExe()).dir().absolutePath();
+        const QString module = QStringLiteral("/lib/zumbly/zumbly-desktop.so");
+        return QFile::remove(s.installed + "/bin/zumbly")
+            && QFile::copy(zumbly::testing::zumblyExe(), s.installed + "/bin/zumbly")
+            && QDir().mkpath(s.installed + "/lib/zumbly") && QFile::copy(built + "/.." + module, s.installed + module)
+            && sealBundle(s.installed);
+    }
+
+    // Starts it on `display` and waits until it has staged the update: it then
+    // shows its update window.
+    bool startAndStage(const QString& display)
+    {
+        release = s.release(s.spec(version));
+        s.publish(s.zipOf(release), version);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        app.setProcessEnvironment(env);
+        app.start(s.installed + "/bin/zumbly", {});
+        return app.waitForStarted()
+            && waitFor([&] { return windowsNamed(display, "^Software Update$") == 1; }, 60000);
+    }
+
+    bool installedRelease() { return snapshot(s.installed) == snapshot(release); }
+};
+
+TEST(Quit, SigtermAtLogoutInstallsTheStagedUpdate)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    BundledApp bundled("1.1");
+    ASSERT_TRUE(bundled.install());
+    ASSERT_TRUE(bundled.startAndStage(qEnvironmentVariable("DISPLAY"))) << "no update staged";
+
+    ::kill(pid_t(bundled.app.processId()), SIGTERM);
+    ASSERT_TRUE(bundled.app.waitForFinished(30000));
+    EXPECT_EQ(bundled.app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bundled.app.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([&] { return bundled.installedRelease(); })) << "the update was not installed";
+}
+
+TEST(Quit, TheXServerGoingAwayInstallsTheStagedUpdate)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    PrivateXServer x;
+    ASSERT_TRUE(x.start());
+    BundledApp bundled("1.2");
+    ASSERT_TRUE(bundled.install());
+    ASSERT_TRUE(bundled.startAndStage(x.display)) << "no update staged";
+
+    x.xvfb.terminate();
+    ASSERT_TRUE(bundled.app.waitForFinished(30000));
+    EXPECT_EQ(bundled.app.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    EXPECT_TRUE(waitUntil([&] { return bundled.installedRelease(); })) << "the update was not installed";
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class QuitOnSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(QuitOnSignal, EndsTheProgramAsItsQuitDoes)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    ChildProcess app;
+    app.start(zumbly::testing::zumblyExe(), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(qEnvironmentVariable("DISPLAY"), "^Zumbly$") >= 1; }));
+
+    ::kill(pid_t(app.processId()), GetParam().signal);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(app.readAllStandardError().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitOnSignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
+                                           SignalCase{"Hup", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
