@@ -175,7 +175,13 @@ void PetLibrary::rename(const QString& id, const QString& to)
     p->setName(to);
     if (folder_.isEmpty() || !isStorableId(id))
         return;
-    const QString path = petFolder(id) + QLatin1Char('/') + kMetaFile;
+    // Only the pet's own record inside the library is rewritten: through a
+    // link (a record or folder kept elsewhere) the write would land outside
+    // it, so the new name then lives in memory only.
+    const QString dir = petFolder(id);
+    const QString path = dir + QLatin1Char('/') + kMetaFile;
+    if (QFileInfo(dir).isSymLink() || QFileInfo(path).isSymLink())
+        return;
     const std::optional<QByteArray> bytes = RegularFile::read(path, kMaxMetaBytes);
     std::optional<PetMeta> meta = bytes ? PetMeta::decode(*bytes) : std::nullopt;
     if (!meta)

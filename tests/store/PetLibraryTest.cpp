@@ -328,6 +328,42 @@ TEST_F(Library, RenameRewritesTheRecordInPlace)
     EXPECT_EQ(readFile(folder + "/P1/pet.json"), "garbage");
 }
 
+TEST_F(Library, RenameNeverWritesThroughALink)
+{
+    // A pet whose record or whole folder is a link to a pet kept outside the
+    // library loads, but a rename leaves the file behind the link alone.
+    const QString outside = zumbly::testing::testRoot() + "/lib/outside";
+    struct Case {
+        const char* what;
+        QString link, target;
+    };
+    const Case cases[] = {
+        {"pet.json is a link", folder + "/P1/pet.json", outside + "/pet.json"},
+        {"the folder is a link", folder + "/P1", outside},
+    };
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        QDir(outside).removeRecursively();
+        store("P1", {"P1", "Old", 1});
+        QDir().mkpath(outside);
+        ASSERT_TRUE(QFile::rename(folder + "/P1/pet.json", outside + "/pet.json"));
+        ASSERT_TRUE(QFile::rename(folder + "/P1/sprite.png", outside + "/sprite.png"));
+        if (c.target == outside)
+            QDir(folder + "/P1").removeRecursively();
+        ASSERT_TRUE(QFile::link(c.target, c.link)) << c.what;
+        if (c.target != outside)
+            ASSERT_TRUE(QFile::link(outside + "/sprite.png", folder + "/P1/sprite.png"));
+        const QByteArray record = readFile(outside + "/pet.json");
+
+        PetLibrary lib = loaded();
+        ASSERT_TRUE(lib.pet("P1")) << c.what;
+        lib.rename("P1", "New");
+        EXPECT_EQ(lib.pet("P1")->name(), "New") << c.what;
+        EXPECT_EQ(readFile(outside + "/pet.json"), record) << c.what;
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink()) << c.what;
+    }
+}
+
 TEST_F(Library, RemoveDeletesTheFolderForGood)
 {
     PetLibrary lib = loaded();

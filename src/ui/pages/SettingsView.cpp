@@ -24,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -247,6 +248,9 @@ QWidget* SettingsView::messagesCard()
     editor->setFixedHeight(120);
     block->addWidget(editor);
     follow(editor->objectName(), [this, editor] {
+        // Showing the stored text is no edit: the default shown for a missing
+        // or unusable value is not written back.
+        const QSignalBlocker quiet(editor);
         editor->setText(Settings::readString(store_.value(key(Settings::Key::phrasesText)),
                                              Settings::defaultPhrases().join(QLatin1Char('\n'))));
     });

@@ -281,9 +281,13 @@ TEST_F(SettingsPage, WrongOrAbsurdStoredValuesShowSensibly)
     EXPECT_TRUE(control<ChunkySwitch>("bubbles")->isChecked());
     EXPECT_EQ(control<ChunkyTextEditor>("phrasesText")->text(), Settings::defaultPhrases().join('\n'));
     EXPECT_EQ(soundRow(PetEvent::hi)->picker()->currentTitle(), "Pop");
-    // Showing writes nothing back.
+    // Showing writes nothing back, also when the value changes elsewhere.
     EXPECT_EQ(value("sizePercent"), QJsonValue(1e308));
     EXPECT_EQ(value("napAfter"), QJsonValue(7));
+    standard.setValue("phrasesText", "hello");
+    standard.remove("phrasesText");
+    EXPECT_EQ(control<ChunkyTextEditor>("phrasesText")->text(), Settings::defaultPhrases().join('\n'));
+    EXPECT_FALSE(standard.contains("phrasesText"));
 
     control<ChunkyStepper>("sizePercent")->minusButton()->click();
     EXPECT_EQ(value("sizePercent"), QJsonValue(390));
