@@ -1,6 +1,7 @@
 #include "platform/ImageCompleteness.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 
@@ -131,6 +132,108 @@ bool bmpComplete(const uchar* data, qint64 size)
     }
 }
 
+// A classic TIFF's first image: the strips (or tiles) its size calls for must
+// all be listed and lie inside the file. A file listing fewer would be
+// decoded with the rest made up, at whatever size its header claims.
+class TiffReader {
+public:
+    TiffReader(const uchar* data, qint64 size) : data_(data), size_(size), little_(size >= 2 && data[0] == 'I') {}
+
+    qint64 u16(qint64 at) const { return little_ ? le16(data_ + at) : qint64(data_[at]) << 8 | data_[at + 1]; }
+    qint64 u32(qint64 at) const { return little_ ? qint64(le32(data_ + at)) : be32(data_ + at); }
+
+    struct Entry {
+        qint64 type = 0;
+        qint64 count = 0;
+        qint64 values = -1; // where the values start; -1 when absent
+    };
+
+    // The value `index` of an entry of SHORT or LONG values; -1 outside the file.
+    qint64 value(const Entry& e, qint64 index) const
+    {
+        const qint64 width = e.type == 3 ? 2 : 4;
+        const qint64 at = e.values + index * width;
+        if (at < 0 || at + width > size_)
+            return -1;
+        return width == 2 ? u16(at) : u32(at);
+    }
+
+    std::optional<bool> complete() const
+    {
+        if (size_ < 8 || !(std::memcmp(data_, "II*\0", 4) == 0 || std::memcmp(data_, "MM\0*", 4) == 0))
+            return std::nullopt; // BigTIFF or another header: the decoder judges
+        const qint64 ifd = u32(4);
+        if (ifd + 2 > size_)
+            return false;
+        const qint64 count = u16(ifd);
+        if (ifd + 2 + count * 12 > size_)
+            return false;
+        Entry imageWidth, imageHeight, rowsPerStrip, stripOffsets, stripCounts, tileOffsets, tileCounts;
+        Entry samples, planar, tileWidth, tileHeight;
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = ifd + 2 + i * 12;
+            Entry e{u16(at + 2), u32(at + 4), -1};
+            if (e.type != 3 && e.type != 4)
+                continue;
+            const qint64 width = e.type == 3 ? 2 : 4;
+            e.values = e.count * width <= 4 ? at + 8 : u32(at + 8);
+            switch (u16(at)) {
+            case 256: imageWidth = e; break;
+            case 257: imageHeight = e; break;
+            case 278: rowsPerStrip = e; break;
+            case 273: stripOffsets = e; break;
+            case 279: stripCounts = e; break;
+            case 324: tileOffsets = e; break;
+            case 325: tileCounts = e; break;
+            case 277: samples = e; break;
+            case 284: planar = e; break;
+            case 322: tileWidth = e; break;
+            case 323: tileHeight = e; break;
+            default: break;
+            }
+        }
+        const auto single = [&](const Entry& e, qint64 absent) { return e.values < 0 ? absent : value(e, 0); };
+        const qint64 width = single(imageWidth, -1);
+        const qint64 height = single(imageHeight, -1);
+        if (width <= 0 || height <= 0)
+            return std::nullopt;
+        const qint64 planes = single(planar, 1) == 2 ? std::max<qint64>(single(samples, 1), 1) : 1;
+        qint64 needed = 0;
+        const Entry* offsets = nullptr;
+        const Entry* counts = nullptr;
+        if (tileOffsets.values >= 0) {
+            const qint64 tw = single(tileWidth, 0);
+            const qint64 th = single(tileHeight, 0);
+            if (tw <= 0 || th <= 0)
+                return std::nullopt;
+            needed = (width + tw - 1) / tw * ((height + th - 1) / th) * planes;
+            offsets = &tileOffsets;
+            counts = &tileCounts;
+        } else if (stripOffsets.values >= 0) {
+            const qint64 rows = std::clamp<qint64>(single(rowsPerStrip, height), 1, height);
+            needed = (height + rows - 1) / rows * planes;
+            offsets = &stripOffsets;
+            counts = &stripCounts;
+        } else {
+            return std::nullopt;
+        }
+        if (counts->values < 0 || offsets->count < needed || counts->count < needed)
+            return false;
+        for (qint64 i = 0; i < needed; ++i) {
+            const qint64 at = value(*offsets, i);
+            const qint64 length = value(*counts, i);
+            if (at < 0 || length < 0 || at + length > size_)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const uchar* data_;
+    qint64 size_;
+    bool little_;
+};
+
 } // namespace
 
 bool isComplete(const QByteArray& format, const uchar* data, qint64 size)
@@ -141,6 +244,8 @@ bool isComplete(const QByteArray& format, const uchar* data, qint64 size)
         return gifComplete(data, size);
     if (format == "bmp")
         return bmpComplete(data, size);
+    if (format == "tiff")
+        return TiffReader(data, size).complete().value_or(true);
     return true;
 }
 

@@ -639,4 +639,8 @@ TEST(ImageFile, CutOffFilesAreRefusedInEveryFormat)
         for (const qsizetype cut : {qsizetype(100), whole.size() / 3, whole.size() * 9 / 10, whole.size() - 1})
             EXPECT_TRUE(ImageFile::readPhotoData(whole.left(cut), 1024).isNull()) << cut << " of " << whole.size();
     }
+    // Whole as a file, but its header claims 12 x 589,824 pixels in strips of
+    // nine rows and lists one strip: decoded, the rest would be made up (and
+    // take seconds).
+    EXPECT_TRUE(ImageFile::readPhoto(fixturePath("fixtures/missing-strips.tiff"), 1024).isNull());
 }
