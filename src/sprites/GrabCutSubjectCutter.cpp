@@ -15,9 +15,6 @@ namespace zumbly {
 
 namespace {
 
-// Longer side of the working copy: the sprite is a few dozen pixels, so the
-// mask needs far less detail than the photo has.
-constexpr int kWorkSide = 112;
 // Band along the photo's edge read as its border, as a share of the longer side.
 constexpr double kBorderBand = 0.03;
 // Each side of the border is read in this many pieces.
@@ -396,7 +393,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat full = wrap(rgba);
 
-    const double scale = std::min(1.0, double(kWorkSide) / std::max(rgba.width(), rgba.height()));
+    const double scale = std::min(1.0, double(m_workSide) / std::max(rgba.width(), rgba.height()));
     const cv::Size workSize(std::max(1, int(std::round(rgba.width() * scale))), std::max(1, int(std::round(rgba.height() * scale))));
     // Three channels shrink for three quarters of the cost of four.
     cv::Mat fullBgr, bgr;
