@@ -4,7 +4,9 @@
 // with the traced subjects by intersection over union. Prints the figures and
 // writes a contact sheet (photo, traced subjects against the sprite's shape,
 // the sprite enlarged) as a PNG.
-//   bench_photo_set [--sheet=out.png] [benchmark options]
+//   bench_photo_set [--sheet=out.png] [--tuned] [--work-side=N] [benchmark options]
+// --tuned leaves out the held-out photos (for looking at results while
+// tuning); --work-side runs the cutter at another working size.
 #include "sprites/GrabCutSubjectCutter.h"
 #include "sprites/PhotoPetMaker.h"
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,7 +53,12 @@ std::vector<Photo> readSet(const QString& file)
     std::vector<Photo> photos;
     for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object()["photos"].toArray()) {
         const QJsonObject o = v.toObject();
-        Photo p{o["name"].toString(), o["kind"].toString(), o["path"].toString(), o["heldOut"].toBool(), {}};
+        // Photos made at build time (from data shipped in another form) sit
+        // in the build folder.
+        QString path = o["path"].toString();
+        if (!path.startsWith(u'/'))
+            path = QStringLiteral(ZUMBLY_PHOTO_SET_BUILD_DIR "/") + path;
+        Photo p{o["name"].toString(), o["kind"].toString(), path, o["heldOut"].toBool(), {}};
         p.traced.setFillRule(Qt::WindingFill);
         for (const QJsonValue& subject : o["subjects"].toArray()) {
             QPolygonF polygon;
@@ -102,6 +110,7 @@ double iou(const QImage& a, const QImage& b)
 // The built-in cutter, remembering where in the photo its last cut-out was.
 class RecordingCutter final : public zumbly::SubjectCutter {
 public:
+    explicit RecordingCutter(int workSide) : cutter(workSide) {}
     std::optional<QImage> cutOut(const QImage& photo) const override
     {
         mask = cutter.subjectMask(photo);
@@ -146,10 +155,11 @@ QImage spriteShape(const zumbly::PixelImage& sprite, QRect box, QSize photo)
 }
 
 std::vector<Result> results;
+int workSide = zumbly::GrabCutSubjectCutter::kDefaultWorkSide;
 
 void makeSprite(benchmark::State& state, Result* r)
 {
-    const RecordingCutter cutter;
+    const RecordingCutter cutter(workSide);
     for (auto _ : state) {
         try {
             r->sprite = zumbly::PhotoPetMaker::make(r->image, kSpriteSide, cutter);
@@ -255,17 +265,24 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QString sheet = QStringLiteral("photo-set.png");
+    bool tunedOnly = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sheet=", 8) == 0)
             sheet = QString::fromLocal8Bit(argv[i] + 8);
+        else if (std::strcmp(argv[i], "--tuned") == 0)
+            tunedOnly = true;
+        else if (std::strncmp(argv[i], "--work-side=", 12) == 0)
+            workSide = std::atoi(argv[i] + 12);
         else
             args.push_back(argv[i]);
     }
     int count = int(args.size());
     QGuiApplication app(count, args.data());
 
-    static const std::vector<Photo> photos = readSet(QStringLiteral(ZUMBLY_SOURCE_DIR "/bench/photo-set/photos.json"));
+    static std::vector<Photo> photos = readSet(QStringLiteral(ZUMBLY_SOURCE_DIR "/bench/photo-set/photos.json"));
+    if (tunedOnly)
+        std::erase_if(photos, [](const Photo& p) { return p.heldOut; });
     results.resize(photos.size());
     for (std::size_t i = 0; i < photos.size(); ++i) {
         Result& r = results[i];

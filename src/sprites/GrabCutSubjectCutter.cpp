@@ -15,9 +15,6 @@ namespace zumbly {
 
 namespace {
 
-// Longer side of the working copy: the sprite is a few dozen pixels, so the
-// mask needs far less detail than the photo has.
-constexpr int kWorkSide = 112;
 // Band along the photo's edge read as its border, as a share of the longer side.
 constexpr double kBorderBand = 0.03;
 // Each side of the border is read in this many pieces.
@@ -340,6 +337,27 @@ cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds, const cv::Mat& salient)
     return fillHoles(keepSubjects(subject, salient));
 }
 
+// A subject running off three or four sides of the photo is a close-up (a
+// face, a head): GrabCut tends to bite into it where part of it looks like
+// the background (an eye and cheek beside a soft wall). Its salient parts
+// within the hull of what was found belong to it.
+cv::Mat closeUpWhole(const cv::Mat& subject, const cv::Mat& salient)
+{
+    const int sides = (cv::countNonZero(subject.row(0)) > 0) + (cv::countNonZero(subject.row(subject.rows - 1)) > 0)
+        + (cv::countNonZero(subject.col(0)) > 0) + (cv::countNonZero(subject.col(subject.cols - 1)) > 0);
+    if (sides < 3)
+        return subject;
+    std::vector<cv::Point> points, hull;
+    cv::findNonZero(subject, points);
+    cv::convexHull(points, hull);
+    cv::Mat inHull = cv::Mat::zeros(subject.size(), CV_8U);
+    cv::fillConvexPoly(inHull, hull, 255);
+    cv::Mat scaled, unused;
+    salient.convertTo(scaled, CV_8U, 255.0);
+    const double cut = cv::threshold(scaled, unused, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    return fillHoles(subject | (inHull & (scaled > cut * kProbably)));
+}
+
 int colourBin(const cv::Vec3f& c)
 {
     const auto bin = [](float v, float lo, float step) { return std::clamp(int((v - lo) / step), 0, 7); };
@@ -396,7 +414,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat full = wrap(rgba);
 
-    const double scale = std::min(1.0, double(kWorkSide) / std::max(rgba.width(), rgba.height()));
+    const double scale = std::min(1.0, double(m_workSide) / std::max(rgba.width(), rgba.height()));
     const cv::Size workSize(std::max(1, int(std::round(rgba.width() * scale))), std::max(1, int(std::round(rgba.height() * scale))));
     // Three channels shrink for three quarters of the cost of four.
     cv::Mat fullBgr, bgr;
@@ -490,6 +508,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
             if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
                 subject = other;
         }
+        subject = closeUpWhole(subject, salient);
         const double kept = cv::countNonZero(subject) / double(subject.total());
         if (kept < kMinKept || separation(lab, subject) < kMinSeparation)
             return {};
