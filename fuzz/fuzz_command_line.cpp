@@ -1,12 +1,12 @@
 // The command line: the input's NUL-separated pieces are the arguments,
 // element 0 the program. The mode follows only from element 1, and each path
-// the mode uses is the very argument given, never another one or a changed
-// copy of it.
+// the mode uses is the very argument given, byte for byte, never another one
+// or a changed copy of it.
 #include "app/CommandLine.h"
 #include "app/InteractiveApp.h"
 #include "support/Fuzz.h"
 
-#include <QFile>
+#include <QStringList>
 
 #include <cstring>
 #include <string>
@@ -35,18 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         argv.push_back(piece.c_str());
     const int argc = int(argv.size());
 
-    const QStringList args = zumbly::argumentsFrom(argc, argv.data());
+    const QByteArrayList args = zumbly::argumentsFrom(argc, argv.data());
     check(args.size() == argc, "arguments were lost or added");
     const CommandLine command = zumbly::chooseMode(args);
     check(command == zumbly::chooseMode(args), "the same command line chooses two ways");
 
-    // The path a mode acts on, as the file system will be given it. Bytes
-    // that are not text in the locale's encoding have no QString form (Qt
-    // puts a replacement character in their place); such a path is known to
-    // come out changed, so only the mode is checked for it.
-    const auto same = [](const QString& path, const std::string& argument) {
-        const QByteArray bytes = QByteArray::fromStdString(argument);
-        return QFile::encodeName(path) == bytes || QFile::encodeName(QFile::decodeName(bytes)) != bytes;
+    const auto same = [](const QByteArray& path, const std::string& argument) {
+        return path == QByteArray::fromStdString(argument);
     };
     const bool exportSwitch = argc >= 3 && pieces[1] == "--export";
     const bool photoSwitch = argc >= 4 && pieces[1] == "--photo";
@@ -70,7 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool autostart = false;
     for (int i = 1; i < argc; ++i)
         autostart = autostart || pieces[size_t(i)] == "--autostart";
-    check(zumbly::InteractiveApp::isLoginItemLaunch(args) == autostart,
+    // The interactive app reads its arguments as Qt gives them.
+    QStringList qtArgs;
+    for (const QByteArray& arg : args)
+        qtArgs << QString::fromLocal8Bit(arg);
+    check(zumbly::InteractiveApp::isLoginItemLaunch(qtArgs) == autostart,
           "a login-item launch is told wrongly from its arguments");
     return 0;
 }
