@@ -22,7 +22,9 @@ cv::Mat channelBarrier(const cv::Mat& value, const cv::Mat& seeds)
     cv::Mat high = value.clone(), low = value.clone();
     distance.setTo(0.0f, seeds);
     const auto relax = [&](int x, int y, int nx, int ny) {
-        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+        // A neighbour no seed has reached yet has no path to extend.
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h
+            || distance.at<float>(ny, nx) == std::numeric_limits<float>::max())
             return;
         const float v = value.at<float>(y, x);
         const float hi = std::max(high.at<float>(ny, nx), v), lo = std::min(low.at<float>(ny, nx), v);
