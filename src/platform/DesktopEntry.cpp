@@ -67,7 +67,7 @@ QString execValue(const QString& program)
 
 std::optional<QString> execProgram(const QString& execValue)
 {
-    const QString command = unescaped(execValue).trimmed();
+    const QString command = execValue.trimmed();
     QString program;
     if (command.startsWith(u'"')) {
         qsizetype i = 1;

@@ -15,8 +15,9 @@ QString escaped(const QString& text);
 // desktop entries require, so any path runs unchanged.
 QString execValue(const QString& program);
 
-// The program an Exec value runs: its first argument with the quoting and
-// escapes undone. None for an empty value or an unclosed quote.
+// The program an Exec value runs, the value as `value` reads it (string
+// escapes already undone): its first argument with the quoting undone. None
+// for an empty value or an unclosed quote.
 std::optional<QString> execProgram(const QString& execValue);
 
 // The value of `key` in the [Desktop Entry] group of `text`, escapes undone.

@@ -109,8 +109,9 @@ TEST_F(LauncherEntryTest, RewritesOnlyWhatChanged)
     EXPECT_EQ(inode(entry()), entryBefore);
     EXPECT_EQ(inode(userIcon("16x16")), iconBefore);
 
-    const QString moved = zumbly::testing::testRoot() + "/Elsewhere/Pets.app";
-    ASSERT_TRUE(QDir().mkpath(zumbly::testing::testRoot() + "/Elsewhere"));
+    // A backslash in the path: quoted for Exec and escaped as a string value.
+    const QString moved = zumbly::testing::testRoot() + "/Else\\where/Pets.app";
+    ASSERT_TRUE(QDir().mkpath(zumbly::testing::testRoot() + "/Else\\where"));
     ASSERT_TRUE(QDir().rename(folder, moved));
     folder = moved;
     EXPECT_EQ(launch(), Outcome::Written);

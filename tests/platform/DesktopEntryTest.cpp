@@ -14,7 +14,9 @@ TEST(DesktopEntry, ExecOfAnyPathReadsBackAsThatPath)
                                QStringLiteral(R"(/x/q"uote\z\s)"), QStringLiteral("/x/new\nline\tand tab")}) {
         const QString exec = Entry::execValue(path);
         EXPECT_FALSE(exec.contains(u'\n')) << exec.toStdString();
-        EXPECT_EQ(Entry::execProgram(exec), path) << exec.toStdString();
+        const auto read = Entry::value(QStringLiteral("[Desktop Entry]\nExec=") + exec + u'\n', QStringLiteral("Exec"));
+        ASSERT_TRUE(read) << exec.toStdString();
+        EXPECT_EQ(Entry::execProgram(*read), path) << exec.toStdString();
     }
 }
 
