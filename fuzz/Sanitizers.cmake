@@ -11,9 +11,8 @@ set(ZUMBLY_BUILD_TESTS OFF)
 set(ZUMBLY_BUILD_BENCH OFF)
 
 # -O1 whatever the build type: quicker to build than -O2, fast enough to
-# fuzz, and with assertions (Qt's bounds checks among them) left in. Line
-# tables are all a report's stack needs, at a fraction of full debug
-# information's cost.
+# fuzz, and with assertions left in. Line tables are all a report's stack
+# needs, at a fraction of full debug information's cost.
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
   set(CMAKE_CXX_FLAGS_${config} "-O1 -gline-tables-only")
 endforeach()
@@ -24,3 +23,7 @@ add_compile_options(
   -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
+# Qt defines QT_NO_DEBUG outside debug builds, which drops its Q_ASSERTs: the
+# bounds checks of its containers and strings in inline code of ours, which
+# an index inside the allocated capacity would pass unseen by the sanitizer.
+add_compile_definitions(QT_FORCE_ASSERTS)

@@ -6,10 +6,12 @@
 // sides the chunk's first two bytes give, a FIFO, a link to /dev/zero, a
 // link to the outside pet's file, a folder, missing) and a chunk. Then, to
 // the end, operations: a byte (even: rename, followed by a chunk with the
-// name; odd: remove; the rest picks the pet). Loading changes nothing on disk, is the same
-// twice and keeps only sound pets; nothing outside the library is ever
-// touched, inside it only the addressed pet's folder; a renamed pet reads
-// back with its new name; pet.json records survive encoding.
+// name; odd: remove; the rest picks the pet). Loading removes what an add or
+// remove cut short left (entries named with the library's temporary prefix)
+// and changes nothing else, is the same twice and keeps only sound pets;
+// nothing outside the library is ever touched, inside it only the addressed
+// pet's folder; a renamed pet reads back with its new name unless its own
+// folder or record is a link; pet.json records survive encoding.
 #include "store/PetLibrary.h"
 #include "store/PetMeta.h"
 #include "support/Fuzz.h"
@@ -26,15 +28,6 @@ using namespace zumbly;
 using namespace zumbly::fuzz;
 
 namespace {
-
-QString entryName(const QByteArray& wanted, const QString& otherwise)
-{
-    const QString name = QFile::decodeName(wanted);
-    if (wanted.isEmpty() || wanted.size() > 200 || wanted.contains('/') || wanted.contains('\0') || wanted == "."
-        || wanted == ".." || QFile::encodeName(name) != wanted)
-        return otherwise;
-    return name;
-}
 
 QByteArray pngOfSize(int width, int height)
 {
@@ -93,12 +86,31 @@ std::vector<Seen> seen(const PetLibrary& library)
     return pets;
 }
 
-// Some pet folder or record in the library is a link.
-bool hasLinks(const QString& folder)
+// The library's top-level entries ("Pets/<name>", as in a snapshot of its
+// parent) that may hold the pet `id`: the one named by the id and those whose
+// record names it.
+QStringList holdersOf(const QString& folder, const QString& id)
 {
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (entry.isSymLink() || QFileInfo(entry.filePath() + QStringLiteral("/pet.json")).isSymLink())
+    QStringList holders{QStringLiteral("Pets/") + id};
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString meta = folder + u'/' + name + QStringLiteral("/pet.json");
+        if (!QFileInfo(meta).isFile())
+            continue;
+        const std::optional<PetMeta> decoded = PetMeta::decode(readFile(meta).value_or(QByteArray()));
+        if (decoded && decoded->id == id)
+            holders << QStringLiteral("Pets/") + name;
+    }
+    return holders;
+}
+
+// One of those entries, or its record, is a link.
+bool linked(const QString& work, const QStringList& holders)
+{
+    for (const QString& holder : holders) {
+        const QString path = work + u'/' + holder;
+        if (QFileInfo(path).isSymLink() || QFileInfo(path + QStringLiteral("/pet.json")).isSymLink())
             return true;
+    }
     return false;
 }
 
@@ -156,10 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    const auto before = snapshot(work);
+    auto expected = snapshot(work);
+    const QString leftovers = QStringLiteral("Pets/.zumbly-temporary-");
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it.key().startsWith(leftovers) ? expected.erase(it) : std::next(it);
     PetLibrary library(folder);
     library.load();
-    check(snapshot(work) == before, "loading the library changed files", difference(before, snapshot(work)));
+    check(snapshot(work) == expected, "loading the library changed more than its leftovers",
+          difference(expected, snapshot(work)));
     const std::vector<Seen> loaded = seen(library);
     PetLibrary second(folder);
     second.load();
@@ -181,7 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t op = input.byte();
         const PetLibrary::Pet pet = pets[1 + op / 2 % (pets.size() - 1)];
         const QString id = pet->id();
-        const auto outsideBefore = snapshot(outside);
+        // Everything but the addressed pet's own folder stays as it was.
+        const QStringList holders = holdersOf(folder, id);
+        const auto untouched = [&] {
+            auto all = snapshot(work);
+            for (auto it = all.begin(); it != all.end();)
+                it = holders.contains(it.key().section(u'/', 0, 1)) ? all.erase(it) : std::next(it);
+            return all;
+        };
+        const auto othersBefore = untouched();
         if (op % 2 == 0) {
             const QString name = QString::fromUtf8(input.chunk());
             const auto storedName = [&] {
@@ -195,14 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(pet->name() == name, "a rename did not change the pet", id);
             // A record behind a link keeps its name: the new one lives in memory.
             const std::optional<QString> now = storedName();
-            check(!now || now == name || (now == old && hasLinks(folder)), "a renamed pet reads back with another name",
-                  id);
+            check(!now || now == name || (now == old && linked(work, holders)),
+                  "a renamed pet reads back with another name", id);
         } else {
             library.remove(id);
             check(!library.pet(id), "a removed pet is still listed", id);
         }
-        check(snapshot(outside) == outsideBefore, "the library changed something outside its folder",
-              difference(outsideBefore, snapshot(outside)));
+        check(untouched() == othersBefore, "a rename or removal changed more than the pet's own folder",
+              difference(othersBefore, untouched()));
     }
     return 0;
 }

@@ -27,16 +27,6 @@ constexpr int kKinds = 10;
 
 const QByteArray kOldSound = "the sound that was there before";
 
-// A name the file system takes as one entry, else a plain one.
-QString entryName(const QByteArray& wanted)
-{
-    const QString name = QFile::decodeName(wanted);
-    if (wanted.isEmpty() || wanted.size() > 200 || wanted.contains('/') || wanted.contains('\0') || wanted == "."
-        || wanted == ".." || QFile::encodeName(name) != wanted)
-        return QStringLiteral("tone.wav");
-    return name;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -53,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Input input(data, size);
     const Kind kind = Kind(input.byte() % kKinds);
-    QString name = entryName(input.chunk());
+    QString name = entryName(input.chunk(), QStringLiteral("tone.wav"));
     const QByteArray content = input.rest();
 
     const QString work = freshWorkFolder();

@@ -154,6 +154,15 @@ QByteArray Input::rest()
     return bytes;
 }
 
+QString entryName(const QByteArray& wanted, const QString& otherwise)
+{
+    const QString name = QFile::decodeName(wanted);
+    if (wanted.isEmpty() || wanted.size() > 200 || wanted.contains('/') || wanted.contains('\0') || wanted == "."
+        || wanted == ".." || QFile::encodeName(name) != wanted)
+        return otherwise;
+    return name;
+}
+
 QMap<QString, QString> snapshot(const QString& folder)
 {
     QMap<QString, QString> entries;

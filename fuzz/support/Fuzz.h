@@ -58,6 +58,10 @@ QMap<QString, QString> snapshot(const QString& folder);
 // The entries that differ between two snapshots, for failure messages.
 QString difference(const QMap<QString, QString>& before, const QMap<QString, QString>& after);
 
+// `wanted` as one plain entry name of a folder (no "/", not "." or "..",
+// naming itself through the file system's encoding), else `otherwise`.
+QString entryName(const QByteArray& wanted, const QString& otherwise);
+
 bool writeFile(const QString& path, const QByteArray& bytes);
 std::optional<QByteArray> readFile(const QString& path);
 

@@ -34,7 +34,6 @@ namespace zumbly {
 namespace {
 constexpr int kFrameMs = 33; // 1/30 s
 constexpr double kMaxStep = 0.1;
-constexpr double kFirstBatteryCheck = 3.0;
 constexpr double kBatteryInterval = 5.0;
 
 } // namespace

@@ -87,7 +87,7 @@ private:
     std::unique_ptr<ScreenWatcher> screens_;
     QTimer timer_;
     double lastTick_;
-    double batteryTimer_ = 3.0;
+    double batteryTimer_ = 3.0; // the first check, then one every 5 s
     BatteryWatch battery_;
     std::function<std::optional<BatteryReading>()> batterySource_;
     std::vector<PetController*> ticking_; // reused every frame

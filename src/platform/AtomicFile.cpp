@@ -50,6 +50,17 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Without this, a rename may be lost at a power cut even though the file's
+// own bytes were flushed. Best effort: some file systems refuse it.
+void syncFolderAt(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
@@ -93,7 +104,11 @@ bool writeAt(const QByteArray& localPath, const QByteArray& bytes, QString* erro
         ::unlink(temporary.constData());
         return fail(describe(why));
     }
+    const qsizetype slash = path.lastIndexOf('/');
+    syncFolderAt(slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash));
     return true;
 }
+
+void syncFolder(const QString& folder) { syncFolderAt(QFile::encodeName(folder)); }
 
 } // namespace zumbly::AtomicFile

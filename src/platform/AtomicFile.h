@@ -17,4 +17,8 @@ bool write(const QString& path, const QByteArray& bytes, QString* error = nullpt
 // not be valid in the locale's encoding (a name that has no QString).
 bool writeAt(const QByteArray& localPath, const QByteArray& bytes, QString* error = nullptr);
 
+// Flushes a folder's entries to disk, so that a rename into it (or out of it)
+// survives a power loss; write() does this for the file's folder itself.
+void syncFolder(const QString& folder);
+
 } // namespace zumbly::AtomicFile

@@ -56,10 +56,11 @@ bool gifComplete(const uchar* data, qint64 size)
             at = pastSubBlocks(data, size, at + 2);
             break;
         case 0x2C: // image: descriptor, local colour table, code size, sub-blocks
+            // Only the first picture is read: once its data is whole, so is
+            // the photo, whatever follows (later frames, the trailer).
             if (at + 10 > size)
                 return false;
-            at = pastSubBlocks(data, size, at + 10 + gifColourTable(data[at + 9]) + 1);
-            break;
+            return pastSubBlocks(data, size, at + 10 + gifColourTable(data[at + 9]) + 1) >= 0;
         default: // not a block: the decoder judges what follows
             return true;
         }

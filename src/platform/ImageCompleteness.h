@@ -10,9 +10,10 @@ namespace zumbly::ImageCompleteness {
 
 // False when `data`, the whole file (`size` bytes) in the Qt format named,
 // ends before its format says it does: a PNG before the end of its IEND
-// chunk, a GIF before its trailer, a BMP before the end of its rows (or of
-// its run-length data, marked by its end-of-bitmap code), a TIFF listing
-// fewer strips or tiles than its size calls for or placing one past the end.
+// chunk, a GIF before the end of its first picture's data, a BMP before the
+// end of its rows (or of its run-length data, marked by its end-of-bitmap
+// code), a TIFF listing fewer strips or tiles than its size calls for or
+// placing one past the end.
 // True for the other formats, whose decoders refuse a cut-off file
 // themselves (JPEG, which Qt's reader does not, is walked by ImageFile), and
 // for headers these checks do not know: the decoder judges those.

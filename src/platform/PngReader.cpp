@@ -89,7 +89,9 @@ PngReader::PngReader(const uchar* data, qint64 size) : d_(std::make_unique<Decod
     if (!d.png)
         return;
     d.info = png_create_info_struct(d.png);
-    if (!d.info || setjmp(png_jmpbuf(d.png)))
+    if (!d.info)
+        return;
+    if (setjmp(png_jmpbuf(d.png)))
         return;
     png_set_read_fn(d.png, &d.input, readBytes);
     png_read_info(d.png, d.info);

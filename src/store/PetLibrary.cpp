@@ -162,6 +162,7 @@ PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
         removeTree(dir);
         throw;
     }
+    AtomicFile::syncFolder(folder_);
     Pet pet = makeStoredPet(meta.id, name, image);
     pets_.push_back(pet);
     return pet;

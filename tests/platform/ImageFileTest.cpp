@@ -636,9 +636,15 @@ TEST(ImageFile, CutOffFilesAreRefusedInEveryFormat)
     for (const auto& [what, whole] : files) {
         SCOPED_TRACE(what);
         ASSERT_FALSE(ImageFile::readPhotoData(whole, 1024).isNull());
-        for (const qsizetype cut : {qsizetype(100), whole.size() / 3, whole.size() * 9 / 10, whole.size() - 1})
+        // A GIF's last byte is its trailer, which follows the picture: the
+        // last cut takes the end of the picture's data instead.
+        const qsizetype last = whole.size() - (QByteArray(what) == "GIF" ? 2 : 1);
+        for (const qsizetype cut : {qsizetype(100), whole.size() / 3, whole.size() * 9 / 10, last})
             EXPECT_TRUE(ImageFile::readPhotoData(whole.left(cut), 1024).isNull()) << cut << " of " << whole.size();
     }
+    // Only the first picture of a GIF is read: without the trailer (or with a
+    // later frame cut off) it is whole.
+    EXPECT_FALSE(ImageFile::readPhotoData(uncompressedGif(blocks).chopped(1), 1024).isNull());
     // Whole as a file, but its header claims 12 x 589,824 pixels in strips of
     // nine rows and lists one strip: decoded, the rest would be made up (and
     // take seconds).

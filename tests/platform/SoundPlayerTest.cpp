@@ -28,7 +28,8 @@ TEST(SoundPlayer, WithoutAnAudioOutputSoundsPlayQuietly)
         zumbly::testing::wait(6000);
         said = err.text();
     }
-    // Asked only now: the first question about devices is what used to speak.
+    // Asked only now: the first question about devices is what prints the
+    // sound system's complaints, and it must come from the player.
     if (!QMediaDevices::audioOutputs().isEmpty())
         GTEST_SKIP() << "a sound server answers here";
     EXPECT_EQ(said.toStdString(), "");

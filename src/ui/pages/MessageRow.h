@@ -22,7 +22,7 @@ public:
     // changes. `limit` counts user-perceived characters.
     MessageRow(PetEvent event, const QString& text, int limit, QWidget* parent = nullptr);
 
-    PetEvent event() const { return event_; }
+    PetEvent petEvent() const { return event_; }
     QString text() const;
     ChunkyField* field() const { return field_; }
     QLabel* counter() const { return counter_; }

@@ -24,7 +24,7 @@ public:
     // played until it changes.
     SoundRow(PetEvent event, const QString& value, QWidget* parent = nullptr);
 
-    PetEvent event() const { return event_; }
+    PetEvent petEvent() const { return event_; }
     QString value() const { return value_; }
     const std::vector<SoundChoice>& choices() const { return choices_; }
     ChunkyPicker* picker() const { return picker_; }

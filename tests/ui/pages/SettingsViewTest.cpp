@@ -326,7 +326,7 @@ TEST_F(SettingsPage, SwitchedOffRowsAreDimmedAndTakeNoInput)
 
     // A disabled row ignores typing.
     pressKey(messageRows[0]->field()->lineEdit(), Qt::Key_Z, "z");
-    EXPECT_FALSE(standard.contains(Settings::messageKey(messageRows[0]->event())));
+    EXPECT_FALSE(standard.contains(Settings::messageKey(messageRows[0]->petEvent())));
 
     control<ChunkySwitch>("bubbles")->click();
     for (MessageRow* row : messageRows)
@@ -518,9 +518,9 @@ TEST_F(SettingsPage, OnlyTheTwoBatteryRowsExplainThePercentage)
 {
     open();
     for (MessageRow* row : page->findChildren<MessageRow*>()) {
-        const bool battery = row->event() == PetEvent::charging || row->event() == PetEvent::batteryLow;
+        const bool battery = row->petEvent() == PetEvent::charging || row->petEvent() == PetEvent::batteryLow;
         EXPECT_EQ(row->toolTip(), battery ? "Use {pct} to show the battery percentage." : "")
-            << row->event().rawValue().toStdString();
+            << row->petEvent().rawValue().toStdString();
     }
 }
 
