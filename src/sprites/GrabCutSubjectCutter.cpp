@@ -70,9 +70,12 @@ constexpr double kClearlyBetter = 1.08;
 constexpr double kBoxMargin = 0.1;
 // Gap, in working pixels, across which pieces of the subject belong together.
 constexpr int kGroupGap = 7;
-// Another region is a subject too when it is at least this share of the
-// largest and about as salient.
+// Another region is a subject too when it is about as salient as the
+// largest and either at least this share of it or, for many small things
+// (sweets on a table), this share of the photo: about a dozen pixels of a
+// 34 px sprite, the least that still reads as a thing.
 constexpr double kOtherSubjectSize = 0.3;
+constexpr double kOtherSubjectShare = 0.015;
 constexpr double kOtherSubjectSalience = 0.75;
 // Below this, the cut-out's colours are those of its surroundings: a
 // textured surface rather than a thing on it.
@@ -260,8 +263,9 @@ cv::Mat salience(const cv::Mat& lab, const std::vector<Piece>& background, const
     return saliency::normalised(map.mul(weight));
 }
 
-// Keeps the photo's subjects: the largest region, and any other of a fair
-// size about as salient (two cats stay two cats); pieces a few pixels apart
+// Keeps the photo's subjects: the largest region, and any other about as
+// salient and of a fair size beside it or in the photo (two cats stay two
+// cats, scattered sweets stay sweets); pieces a few pixels apart
 // (a head above a collar) count as one region. Stray bits of background and
 // labels beside the subject go.
 cv::Mat keepSubjects(const cv::Mat& mask, const cv::Mat& salient)
@@ -287,7 +291,8 @@ cv::Mat keepSubjects(const cv::Mat& mask, const cv::Mat& salient)
     const double mainSalience = salience[main] / area[main];
     for (std::size_t i = 1; i < area.size(); ++i)
         if (i == main
-            || (area[i] >= kOtherSubjectSize * area[main] && salience[i] / area[i] >= kOtherSubjectSalience * mainSalience))
+            || ((area[i] >= kOtherSubjectSize * area[main] || area[i] >= kOtherSubjectShare * double(mask.total()))
+                && salience[i] / area[i] >= kOtherSubjectSalience * mainSalience))
             kept.setTo(255, labels == int(i));
     return kept & mask;
 }

@@ -196,6 +196,15 @@ TEST(GrabCutSubjectCutter, KeepsWholeSubjectsAndDropsStrayPieces)
              p.drawEllipse(QRectF(120, 200, 220, 220));
              p.drawEllipse(QRectF(460, 190, 220, 230));
          }), {120, 190, 560, 230}},
+        // Sweets on a table: a heap and two lying apart, each far smaller
+        // than the heap but each a thing of its own.
+        {"a heap and lone ones", paint(800, 600, [](QPainter& p) {
+             p.setBrush(QColor(200, 40, 40));
+             for (int i = 0; i < 5; ++i)
+                 p.drawEllipse(QPointF(110 + 70 * i, 200), 50, 50);
+             p.drawEllipse(QPointF(640, 140), 50, 50);
+             p.drawEllipse(QPointF(600, 460), 50, 50);
+         }), {60, 90, 630, 420}},
     };
     const GrabCutSubjectCutter cutter;
     for (const auto& c : cases) {
