@@ -1,7 +1,8 @@
 // The end of a session ends Zumbly the way its own Quit does. At logout the
 // session sends SIGTERM or its X server goes away; Ctrl+C sends SIGINT and a
 // closed terminal SIGHUP. Each time a staged update installs and the program
-// exits as from its menu, saying nothing.
+// exits as from its menu, saying nothing. A signal the program was started
+// with ignored (nohup) stays ignored.
 #include "UpdateFixture.h"
 #include "WindowsNamed.h"
 #include "support/Desktop.h"
@@ -131,6 +132,36 @@ TEST_P(QuitOnSignal, EndsTheProgramAsItsQuitDoes)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_EQ(app.readAllStandardError().toStdString(), "");
 }
+
+// Started the way `nohup zumbly &` starts it: the ignored signal changes
+// nothing, and the session's SIGTERM still quits.
+class IgnoredSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(IgnoredSignal, StaysIgnored)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    const int ignored = GetParam().signal;
+    ChildProcess app;
+    app.setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
+    app.start(zumbly::testing::zumblyExe(), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(qEnvironmentVariable("DISPLAY"), "^Zumbly$") >= 1; }));
+
+    const auto pid = pid_t(app.processId());
+    ASSERT_GT(pid, 0);
+    ::kill(pid, ignored);
+    ASSERT_FALSE(app.waitForFinished(1500)) << "the ignored signal ended the program";
+
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal,
+                         ::testing::Values(SignalCase{"Hup", SIGHUP}, SignalCase{"Int", SIGINT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitOnSignal,
                          ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
