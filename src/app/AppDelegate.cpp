@@ -79,10 +79,18 @@ void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
     screens_ = std::make_unique<ScreenWatcher>();
     connect(screens_.get(), &ScreenWatcher::changed, this, &AppDelegate::screensChanged);
 
-    // Without a tray the window is the only way in.
-    if (launchedAsLoginItem && TrayIcon::trayAvailable())
-        return;
-    mainWindow_->show(std::nullopt);
+    if (!launchedAsLoginItem)
+        return mainWindow_->show(std::nullopt);
+    // Without a tray the window is the only way in. The session bus may take
+    // a moment to say whether one runs; the event loop goes on meanwhile.
+    const auto showUnlessTray = [this](bool trayRuns) {
+        if (!trayRuns)
+            mainWindow_->show(std::nullopt);
+    };
+    if (const std::optional<bool> runs = tray_->trayRuns())
+        showUnlessTray(*runs);
+    else
+        connect(tray_.get(), &TrayIcon::checked, this, showUnlessTray);
 }
 
 void AppDelegate::reopen() { mainWindow_->show(std::nullopt); }

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/MainWindowPresenter.h"
+#include "kit/Quorix.h"
 #include "platform/Fonts.h"
 #include "platform/LoginItem.h"
 #include "platform/QuitSignals.h"
@@ -22,15 +23,22 @@ namespace {
 
 bool g_quitRan = false;
 
-// Qt ends the process with exit() when its X connection breaks (the server
-// gone at logout), past the event loop's end and so past the quit actions
-// (install on quit). They run here instead, as the process exits.
+// Qt ends the process with exit(1) when its X connection breaks (the server
+// gone at logout), past the event loop's end and so past the quit actions.
+// The one that must not be lost, the install of a staged update, runs here
+// instead, as the process exits. Nothing else does: statics made since
+// launch are already destroyed, and the exit handlers still to come tear
+// down libraries (Qt Multimedia) whose threads (the sound thread) may still
+// be at work. Settings and pets are written as they change, so the process
+// ends here.
 void quitAfterLostDisplay()
 {
     if (g_quitRan || !qApp || !X11Display::connectionLost())
         return;
     g_quitRan = true;
-    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    quorix::Quorix::installOnQuit();
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 } // namespace

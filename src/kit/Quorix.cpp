@@ -58,6 +58,12 @@ void Quorix::checkForUpdates()
     QTimer::singleShot(0, QCoreApplication::instance(), [] { updater().check(true); });
 }
 
+void Quorix::installOnQuit()
+{
+    if (g_started)
+        updater().installOnQuit();
+}
+
 QList<QColor> Quorix::brand() { return BrandStore::colors(); }
 
 QString Quorix::appName()

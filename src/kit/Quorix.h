@@ -27,6 +27,9 @@ public:
     static Updater& updater();
     // Starts a user-initiated update check and returns at once.
     static void checkForUpdates();
+    // The quit's install of a staged update, for a process that ends
+    // without its event loop's quit. Nothing before start().
+    static void installOnQuit();
     static QList<QColor> brand();
     // The bundle's "CFBundleName", or "App".
     static QString appName();

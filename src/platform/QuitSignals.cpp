@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,14 +12,16 @@ namespace zumbly {
 namespace {
 
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
-int g_writeEnd = -1;
+// Read by the handler: an atomic that needs no lock is safe there.
+std::atomic<int> g_writeEnd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onQuitSignal(int signal)
 {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a request; nothing more to say.
-    [[maybe_unused]] const ssize_t n = ::write(g_writeEnd, &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(g_writeEnd.load(), &byte, 1);
     errno = saved;
 }
 
@@ -36,8 +39,13 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     action.sa_handler = &onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kSignals[i], &action, &previous_[i]);
+    for (int i = 0; i < 3; ++i) {
+        // A signal the process was started with ignored (nohup, a parent's
+        // choice) stays ignored.
+        ::sigaction(kSignals[i], nullptr, &previous_[i]);
+        if ((previous_[i].sa_flags & SA_SIGINFO) || previous_[i].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()

@@ -15,7 +15,9 @@ namespace zumbly {
 class QuitSignals final : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; one object at a time.
+    // Installs the handlers; one object at a time. A signal the process
+    // ignores already (started by nohup, or by a parent that ignores it) is
+    // left ignored.
     explicit QuitSignals(QObject* parent = nullptr);
     // Puts the earlier handlers back.
     ~QuitSignals() override;

@@ -27,7 +27,10 @@ const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 // An XEmbed tray announces itself only to clients listening on the root
 // window; asking for the selection's owner now and then is enough here.
 constexpr int kXEmbedPollMs = 1000;
-constexpr int kCallTimeoutMs = 1000;
+// A launch waits this long at most to learn whether a tray runs. The call
+// itself may take longer (a bus starting the watcher): its answer still
+// brings the paw.
+constexpr int kAnswerMs = 1000;
 
 QDBusMessage hostQuery()
 {
@@ -76,17 +79,6 @@ QIcon TrayIcon::pawIcon()
     return icon;
 }
 
-// Asked here rather than of Qt: Qt decides between a StatusNotifierItem and
-// XEmbed once per process, at the first tray icon or availability check, and
-// keeps that answer. So no QSystemTrayIcon exists before a tray does.
-bool TrayIcon::trayAvailable()
-{
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected() && saysHostRegistered(bus.call(hostQuery(), QDBus::Block, kCallTimeoutMs)))
-        return true;
-    return X11Display::systemTrayRunning();
-}
-
 TrayIcon::TrayIcon(MenuFiller fill, QObject* parent)
     : QObject(parent), fill_(std::move(fill)), menu_(std::make_unique<QMenu>())
 {
@@ -95,14 +87,25 @@ TrayIcon::TrayIcon(MenuFiller fill, QObject* parent)
 
 TrayIcon::~TrayIcon() = default;
 
+// Asked here rather than of Qt: Qt decides between a StatusNotifierItem and
+// XEmbed once per process, at the first tray icon or availability check, and
+// keeps that answer (and asks the bus with a blocking call). So no
+// QSystemTrayIcon exists before a tray does.
 void TrayIcon::show()
 {
-    if (tray_)
+    if (tray_) {
         tray_->show();
-    else if (trayAvailable())
-        dock();
-    else if (!xembedPoll_)
-        watch();
+        return;
+    }
+    if (xembedPoll_) // already watching
+        return;
+    if (X11Display::systemTrayRunning())
+        return dock();
+    watch();
+    if (!watcher_) // no session bus
+        return answer(false);
+    askForHost();
+    QTimer::singleShot(kAnswerMs, this, [this] { answer(false); });
 }
 
 void TrayIcon::watch()
@@ -127,12 +130,22 @@ void TrayIcon::hostRegistered() { askForHost(); }
 
 void TrayIcon::askForHost()
 {
-    auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostQuery(), kCallTimeoutMs), this);
+    auto* call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostQuery()), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (saysHostRegistered(w->reply()))
             dock();
+        else
+            answer(false);
     });
+}
+
+void TrayIcon::answer(bool trayRuns)
+{
+    if (trayRuns_)
+        return;
+    trayRuns_ = trayRuns;
+    emit checked(trayRuns);
 }
 
 void TrayIcon::dock()
@@ -157,6 +170,7 @@ void TrayIcon::dock()
             menu_->popup(QCursor::pos());
     });
     tray_->show();
+    answer(true);
 }
 
 void TrayIcon::refill()

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QDBusServiceWatcher;
 class QMenu;
@@ -22,16 +23,22 @@ public:
 
     // The paw, drawn in code at the usual tray sizes.
     static QIcon pawIcon();
-    // A tray runs now: a StatusNotifierItem host on the session bus or an
-    // XEmbed tray on the X screen.
-    static bool trayAvailable();
 
     explicit TrayIcon(MenuFiller fill, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Shows the paw now if a tray runs, else as soon as one starts.
+    // Shows the paw now if a tray runs, else as soon as one starts. Never
+    // waits: an XEmbed tray on the X screen is seen at once, a
+    // StatusNotifierItem host on the session bus when the bus answers.
     void show();
+    // Whether a tray ran when show() asked, once that is known.
+    std::optional<bool> trayRuns() const { return trayRuns_; }
     QMenu* menu() const { return menu_.get(); }
+
+signals:
+    // The answer to show()'s question, once: false without an answer within
+    // a second (a slow or starting bus). A tray found later still gets the paw.
+    void checked(bool trayRuns);
 
 private slots:
     // The StatusNotifierWatcher says a host has registered.
@@ -42,12 +49,14 @@ private:
     void watch();
     void askForHost();
     void dock();
+    void answer(bool trayRuns);
 
     MenuFiller fill_;
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* tray_ = nullptr;
     QDBusServiceWatcher* watcher_ = nullptr;
     QTimer* xembedPoll_ = nullptr;
+    std::optional<bool> trayRuns_;
 };
 
 } // namespace zumbly

@@ -2,7 +2,6 @@
 #include "app/SystemMonitor.h"
 #include "pets/PetController.h"
 #include "pets/PetWindow.h"
-#include "platform/TrayIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,11 +68,10 @@ TEST_F(LaunchTrace, NormalLaunchBringsEverythingUp)
     EXPECT_EQ(model->appDelegate(), delegate.get());
 }
 
-// Offscreen there is no tray: the window is then the only way in, so even
-// a login-item launch shows it.
+// Offscreen, with no session bus, there is no tray: the window is then the
+// only way in, so even a login-item launch shows it.
 TEST_F(LaunchTrace, LoginLaunchWithoutTrayStillShowsTheWindow)
 {
-    ASSERT_FALSE(TrayIcon::trayAvailable());
     EXPECT_EQ(launch(true).toStdString(), "menu pets tray timer window");
 }
 

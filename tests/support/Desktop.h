@@ -1,11 +1,11 @@
 #pragma once
 // For tests on a real X desktop: running the desktop's tools (xdotool,
 // xclip, a tray host) while this process keeps answering the X server.
+#include "platform/X11Display.h"
 #include "support/Waiting.h"
 
 #include <QPoint>
 #include <QStringList>
-#include <QSystemTrayIcon>
 
 namespace zumbly::testing {
 
@@ -33,7 +33,9 @@ inline void clickAt(QPoint global)
 inline bool startTrayHost(ChildProcess& host)
 {
     host.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"});
-    return host.waitForStarted() && waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 30000);
+    // Asked of the X server, not of Qt, which would settle this process's
+    // choice of tray protocol for good.
+    return host.waitForStarted() && waitFor([] { return X11Display::systemTrayRunning(); }, 30000);
 }
 
 } // namespace zumbly::testing

@@ -82,6 +82,9 @@ public:
     void download(const UpdateFeed& feed, std::function<void()> done = {});
     // Marks the relaunch and asks the application to quit.
     void installAndRelaunch();
+    // At quit: starts the install of a staged update, which waits for this
+    // process to end. Connected to the application's quit by start().
+    void installOnQuit();
 
     // Unpacks `zip` into <stagingRoot>/<version> (emptying the root first) and
     // returns the staged application's path. Runs off the main thread.
@@ -118,7 +121,6 @@ private:
     static void validate(const QString& staged, const std::optional<QString>& identifier,
                          const QString& expectedVersion);
     void failDownload(quint64 token, const QString& message, const Done& done);
-    void installOnQuit();
     void showWindow();
     bool shouldAnnounce(const UpdateFeed& feed);
 

@@ -4,7 +4,7 @@
 // paw then.
 #include "support/TestEnv.h"
 #include "support/Desktop.h"
-#include "support/FakeBusService.h"
+#include "support/FakeTrayWatcher.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -120,47 +120,24 @@ TEST_P(LateStatusNotifierHost, GetsTheAppsItem)
     ASSERT_TRUE(app.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return mainWindows() == 1; })) << "without a tray the window opens";
 
-    const QString iface = QStringLiteral("org.kde.StatusNotifierWatcher");
-    const QString path = QStringLiteral("/StatusNotifierWatcher");
-    zumbly::testing::FakeBusService watcher(iface);
-    QStringList items;
-    auto& object = watcher.add(path, iface,
-                               QStringLiteral(R"(<interface name="org.kde.StatusNotifierWatcher">)"
-                                              R"(<method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>)"
-                                              R"(<method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>)"
-                                              R"(<property name="RegisteredStatusNotifierItems" type="as" access="read"/>)"
-                                              R"(<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>)"
-                                              R"(<property name="ProtocolVersion" type="i" access="read"/>)"
-                                              R"(<signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>)"
-                                              R"(<signal name="StatusNotifierHostRegistered"/>)"
-                                              R"(</interface>)"));
-    object.setProperty(QStringLiteral("IsStatusNotifierHostRegistered"), hostAtOnce);
-    object.setProperty(QStringLiteral("ProtocolVersion"), 0);
-    object.setProperty(QStringLiteral("RegisteredStatusNotifierItems"), QStringList());
-    object.on(QStringLiteral("RegisterStatusNotifierItem"), [&](const QDBusMessage& m) {
-        items << m.arguments().value(0).toString();
-        object.setProperty(QStringLiteral("RegisteredStatusNotifierItems"), items);
-        return QVariantList();
-    });
-    object.on(QStringLiteral("RegisterStatusNotifierHost"), [](const QDBusMessage&) { return QVariantList(); });
+    zumbly::testing::FakeTrayWatcher watcher(hostAtOnce);
     ASSERT_TRUE(watcher.publish());
     if (!hostAtOnce) {
         wait(1500); // no host yet: nothing to show an item
-        EXPECT_TRUE(items.isEmpty());
-        object.setProperty(QStringLiteral("IsStatusNotifierHostRegistered"), true);
-        watcher.connection().send(QDBusMessage::createSignal(path, iface, QStringLiteral("StatusNotifierHostRegistered")));
+        EXPECT_TRUE(watcher.items().isEmpty());
+        watcher.registerHost();
     }
-    ASSERT_TRUE(waitFor([&] { return !items.isEmpty(); })) << "the app registered no item";
-    ASSERT_EQ(items.size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); })) << "the app registered no item";
+    ASSERT_EQ(watcher.items().size(), 1);
 
     // The item is the app's: its title, and the paw at tray sizes.
-    const QString item = items.front();
+    const QString item = watcher.items().front();
     const auto get = [&](const char* property) {
         QDBusMessage m = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
                                                         QStringLiteral("Get"));
         m << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(property);
-        const QDBusMessage reply = watcher.connection().call(m);
+        const QDBusMessage reply = watcher.service().connection().call(m);
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     };
     EXPECT_EQ(get("Title").toString(), QStringLiteral("Zumbly"));
