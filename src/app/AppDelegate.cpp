@@ -7,6 +7,7 @@
 #include "kit/Quorix.h"
 #include "pets/PetController.h"
 #include "pets/PetView.h"
+#include "pets/PetWindow.h"
 #include "platform/Clock.h"
 #include "sprites/AssetExporter.h"
 #include "sprites/PetDefinition.h"
@@ -28,13 +29,20 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zumbly {
 
 namespace {
-constexpr int kFrameMs = 33; // 1/30 s
+constexpr double kFrame = 1.0 / 30;
 constexpr double kMaxStep = 0.1;
 constexpr double kBatteryInterval = 5.0;
+// A pointer this close to a pet's panel (points) keeps the full frame rate:
+// it may rub or click the pet.
+constexpr double kNear = 60;
+// How often a moving pointer far from every pet is looked at: it cannot
+// come near within one look.
+constexpr double kPointerLook = 0.1;
 
 } // namespace
 
@@ -43,12 +51,30 @@ AppDelegate::AppDelegate(AppModel& model, std::unique_ptr<MainWindowPresenter> m
     : QObject(parent), model_(model), mainWindow_(std::move(mainWindow)), hooks_(std::move(hooks)),
       input_(std::move(input)), lastTick_(Clock::shared().now()), batterySource_(&SystemMonitor::battery)
 {
-    timer_.setInterval(kFrameMs);
+    timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &AppDelegate::tick);
+    if (input_) {
+        input_->onActivity = [this] {
+            watching_ = false;
+            frameSoon();
+        };
+    }
+    PetController::setWakeHandler([this] { frameSoon(); });
+    connect(&model_, &AppModel::hiddenChanged, this, [this] {
+        if (model_.hidden())
+            return;
+        lastTick_ = Clock::shared().now();
+        frameSoon();
+    });
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    PetController::setWakeHandler({});
+    if (input_)
+        input_->stopWatching();
+}
 
 void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
 {
@@ -74,7 +100,8 @@ void AppDelegate::didFinishLaunching(bool launchedAsLoginItem)
     tray_->show();
 
     lastTick_ = Clock::shared().now();
-    timer_.start();
+    launched_ = true;
+    timer_.start(0);
 
     screens_ = std::make_unique<ScreenWatcher>();
     connect(screens_.get(), &ScreenWatcher::changed, this, &AppDelegate::screensChanged);
@@ -109,11 +136,27 @@ void AppDelegate::tick()
     const double now = Clock::shared().now();
     const double elapsed = now - lastTick_;
     lastTick_ = now;
-    if (model_.hidden())
+    if (model_.hidden()) {
+        // Nothing moves or is checked until the pets come back.
+        if (input_)
+            input_->stopWatching();
+        watching_ = false;
         return;
-    const double dt = std::min(elapsed, kMaxStep);
-    // One query serves every pet.
-    const InputSample in = input_ ? input_->sample() : InputSample{0.0, Cursor::shared().location(), false};
+    }
+    // A stall (sleep, a debugger) counts as at most a tenth of a second
+    // more than the wait planned.
+    const double dt = std::min(elapsed, std::max(kMaxStep, wait_));
+    // One query serves every pet. While the input is watched and the user
+    // did nothing, the last answer stands and the idle time grew.
+    InputSample in;
+    if (watching_) {
+        in = lastInput_;
+        in.userIdle += elapsed;
+    } else {
+        in = input_ ? input_->sample() : InputSample{0.0, Cursor::shared().location(), false};
+    }
+    const bool pointerMoved = in.mouse != lastInput_.mouse;
+    lastInput_ = in;
 
     // The frames the pets ask for are drawn when the tick ends.
     const PetView::FrameScope frames;
@@ -129,6 +172,41 @@ void AppDelegate::tick()
         batteryTimer_ = kBatteryInterval;
         checkBattery();
     }
+    planNextFrame(in, pointerMoved);
+}
+
+void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
+{
+    double wait = batteryTimer_;
+    bool full = in.buttonsDown;
+    for (const auto& [id, c] : model_.controllers()) {
+        if (full)
+            break;
+        wait = std::min(wait, c->nextChange(in.userIdle));
+        full = wait <= 0 || c->window->frame().adjusted(-kNear, -kNear, kNear, kNear).contains(in.mouse);
+    }
+    watching_ = false;
+    if (full) {
+        wait = kFrame;
+    } else if (pointerMoved || !input_ || !input_->watch()) {
+        wait = std::min(wait, kPointerLook);
+    } else {
+        watching_ = true;
+    }
+    if (!watching_ && input_)
+        input_->stopWatching();
+    wait_ = std::max(wait, kFrame);
+    timer_.start(static_cast<int>(std::lround(wait_ * 1000)));
+}
+
+void AppDelegate::frameSoon()
+{
+    if (!launched_ || (timer_.isActive() && timer_.remainingTime() == 0))
+        return;
+    watching_ = false;
+    if (input_)
+        input_->stopWatching();
+    timer_.start(0);
 }
 
 void AppDelegate::checkBattery()

@@ -1,10 +1,12 @@
 #pragma once
 // Owns everything that is not a pet or a page: the tray icon and its menu,
-// the main window's controller, the one 30 Hz timer that drives every pet,
+// the main window's controller, the one timer that drives every pet (at
+// 30 Hz while anything moves, else at the next moment something can change),
 // and the battery announcements.
 #include "app/BatteryWatch.h"
 #include "app/MenuItem.h"
 #include "app/Route.h"
+#include "platform/SystemInput.h"
 #include "store/PetEvent.h"
 
 #include <QObject>
@@ -24,7 +26,6 @@ class AppModel;
 class MainWindowPresenter;
 class PetController;
 class ScreenWatcher;
-class SystemInput;
 class TrayIcon;
 
 class AppDelegate final : public QObject {
@@ -48,8 +49,12 @@ public:
     // The application's quit, for the menu and for the session ending.
     void quit();
 
-    // One frame of the main loop.
+    // One frame of the main loop; it sets when the next one comes.
     void tick();
+    // Seconds until the next frame, as the last frame set it.
+    double nextFrameIn() const { return wait_; }
+    // Whether the timer waits for the user's input instead of asking for it.
+    bool watchingInput() const { return watching_; }
     // The main menu, handed to the main window: the launch's first step.
     void buildMainMenu();
     // Reads the battery and lets a pet announce what changed.
@@ -77,6 +82,12 @@ public:
     MainWindowPresenter& mainWindow() { return *mainWindow_; }
 
 private:
+    // Sets the wait until the next frame: a frame's time while a pet moves
+    // or the pointer is near one, else until the next change a pet or the
+    // battery check has coming.
+    void planNextFrame(const InputSample& in, bool pointerMoved);
+    // Something happened (input, a pet greeted): a frame now, then full rate.
+    void frameSoon();
     void announce(PetController* pet, PetEvent event, int level);
 
     AppModel& model_;
@@ -87,6 +98,10 @@ private:
     std::unique_ptr<ScreenWatcher> screens_;
     QTimer timer_;
     double lastTick_;
+    double wait_ = 0;       // the planned wait before this frame
+    bool watching_ = false; // the last input stands until the user acts
+    bool launched_ = false; // frames run (not in the automatic runs)
+    InputSample lastInput_;
     double batteryTimer_ = 3.0; // the first check, then one every 5 s
     BatteryWatch battery_;
     std::function<std::optional<BatteryReading>()> batterySource_;

@@ -27,6 +27,12 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 QImage premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
+std::function<void()>& wakeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 } // namespace
 
 PetController::PetController(std::shared_ptr<const PetDefinition> pet, QObject* parent)
@@ -57,9 +63,18 @@ PetController::PetController(std::shared_ptr<const PetDefinition> pet, QObject* 
     setState(PetState::jump, 0.55);
     if (!Settings::shared().hidden())
         window->orderFrontRegardless();
+    wakeLoop();
 }
 
 PetController::~PetController() { delete window; }
+
+void PetController::setWakeHandler(std::function<void()> handler) { wakeHandler() = std::move(handler); }
+
+void PetController::wakeLoop()
+{
+    if (wakeHandler())
+        wakeHandler()();
+}
 
 void PetController::dismiss()
 {
@@ -216,6 +231,43 @@ void PetController::tick(double dt, double userIdle, QPointF mouse, bool buttons
     view->setNeedsDisplay();
 }
 
+double PetController::nextChange(double userIdle) const
+{
+    switch (state) {
+    case PetState::idle:
+    case PetState::sit:
+    case PetState::sleep:
+        break;
+    default: // moving, hopping or showing an effect
+        return 0;
+    }
+    if (mouseIsDown || pettingDistance > 0)
+        return 0;
+    // Checks that pass only once a value is over its mark wait a moment past it.
+    constexpr double kPast = 1e-3;
+    double next = nextChatter - time + kPast;
+    if (state == PetState::sleep) {
+        if (userIdle < 1.5) // the user is back: awake once it has slept a second
+            next = std::min(next, 1 - stateTime + kPast);
+    } else {
+        next = std::min(next, stateDuration - stateTime);
+        const double napAfter = Settings::shared().napAfterMinutes() * 60;
+        if (napAfter > 0)
+            next = std::min(next, napAfter - userIdle + kPast);
+    }
+    if (bubbleText && bubbleUntil > time) {
+        // It grows in and fades out at every frame; in between it stands.
+        constexpr double kGrow = 0.12, kFade = 0.3;
+        if (time - bubbleStart < kGrow || bubbleUntil - time <= kFade)
+            return 0;
+        next = std::min(next, bubbleUntil - kFade - time);
+    }
+    // Nothing waits longer than this without a look (the scan below is
+    // bounded by it).
+    next = std::clamp(next, 0.0, 10.0);
+    return next > 0 ? nextLook(next) : 0;
+}
+
 void PetController::pickNext()
 {
     Random& random = Random::shared();
@@ -269,6 +321,7 @@ void PetController::wake()
 
 void PetController::greet()
 {
+    wakeLoop();
     if (state == PetState::sleep) {
         wake();
         return;
@@ -309,6 +362,7 @@ void PetController::say(const QString& text)
         return;
     if (std::all_of(text.begin(), text.end(), isBlank))
         return;
+    wakeLoop();
     bubbleText = text;
     bubbleStart = time;
     bubbleUntil = time + 2.6 + 0.06 * double(UserText::length(text));
@@ -367,6 +421,7 @@ void PetController::placePanel()
 
 void PetController::mouseDragged()
 {
+    wakeLoop();
     const QPointF m = Cursor::shared().location();
     if (!isDragging) {
         const QPointF d = m - mouseDownPoint;
@@ -387,6 +442,7 @@ void PetController::mouseDragged()
 
 void PetController::mouseUp()
 {
+    wakeLoop();
     mouseIsDown = false;
     if (!isDragging) {
         greet();

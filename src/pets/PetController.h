@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,12 @@ public:
         bool operator==(const Pose&) const = default;
     };
     Pose pose() const;
+    Pose poseAt(double t, double st) const; // at the pet's time t, st into the state
+
+    // Seconds of the pet's time until its picture or its state can next
+    // change by itself, with the user idle for `userIdle` seconds and no
+    // input meanwhile; 0 while it moves or animates and needs every frame.
+    double nextChange(double userIdle) const;
 
     // What a frame shows: the sprite in its pose, the effect sprites and the
     // bubble, as they are drawn. The pose's scale moves in steps of about one
@@ -118,6 +125,11 @@ public:
     Picture picture(const QRectF& bounds, QPaintDevice& device);
     // Draws a picture onto a clear device.
     void draw(QPainter& painter, const Picture& picture) const;
+
+    // Called when a pet starts to move or speak outside the main loop's
+    // frames (a click, a greeting), so the loop comes back to full rate.
+    static void setWakeHandler(std::function<void()> handler);
+    static void wakeLoop();
 
     // Takes the pet off the desktop: hides the panel and deletes panel and
     // controller later. Safe to call from inside the pet's own mouse handler
@@ -174,6 +186,8 @@ private:
     double halfWidth() const;
     double spriteHeight() const;
 
+    // The time, up to `horizon`, until the still pet's picture changes.
+    double nextLook(double horizon) const;
     void placeEffects(Picture& pic, double cx, double base, double w, double h) const;
     void placeBubble(Picture& pic, QPaintDevice& device, double cx, double headTop);
     static void drawBubble(QPainter& p, const Picture::Bubble& b);
@@ -190,6 +204,7 @@ private:
     };
     const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device);
     BubbleText bubbleCache_;
+    qreal dpr_ = 1; // of the last picture
     int mouseDepth_ = 0;
     bool pendingDelete_ = false;
 };

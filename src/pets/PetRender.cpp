@@ -101,12 +101,21 @@ const QFont& bubbleFont(double logicalDpi)
     return font;
 }
 
+// A sleeping pet's breathing and rising Z's move in steps of this many a
+// second, as pixel-art animation does: a still pet then wakes the computer
+// a few times a second, not at the frame rate.
+constexpr double kSleepSteps = 8;
+
+double sleepTime(double t) { return std::floor(t * kSleepSteps) / kSleepSteps; }
+
 } // namespace
 
-PetController::Pose PetController::pose() const
+PetController::Pose PetController::pose() const { return poseAt(time, stateTime); }
+
+PetController::Pose PetController::poseAt(double t, double st) const
 {
-    const double t = time;
-    const double st = stateTime;
+    if (state == PetState::sleep)
+        t = sleepTime(t);
     const bool blinking = std::fmod(blinkPhase + t, 3.7) < 0.14;
     Pose p;
     switch (state) {
@@ -181,6 +190,7 @@ PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice
     Picture pic;
     pic.bounds = bounds;
     pic.dpr = device.devicePixelRatioF();
+    dpr_ = pic.dpr;
 
     const Pose pz = pose();
     renderOffsetY = pz.lift;
@@ -204,6 +214,33 @@ PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice
     const int m = static_cast<int>(std::ceil(2 * pic.dpr));
     pic.drawn.adjust(-m, -m, m, m);
     return pic;
+}
+
+double PetController::nextLook(double horizon) const
+{
+    if (state == PetState::sleep) // the Z's rise at every step
+        return sleepTime(time) + 1 / kSleepSteps - time;
+    // The sprite as drawn: its image, and its scale in the steps the picture
+    // takes. A still pet's other pose values do not move.
+    const double w = pet->base().width() * px * dpr_;
+    const double h = pet->base().height() * px * dpr_;
+    const auto drawn = [&](double dt) {
+        Pose p = poseAt(time + dt, stateTime + dt);
+        p.sx = scaleStep(p.sx, w);
+        p.sy = scaleStep(p.sy, h);
+        p.lift = snap(p.lift);
+        p.shift = snap(p.shift);
+        return p;
+    };
+    const Pose now = drawn(0);
+    // Looked for at frame steps, so a change shows no later than at the
+    // full frame rate.
+    constexpr double kFrame = 1.0 / 30;
+    for (double dt = kFrame; dt < horizon; dt += kFrame) {
+        if (!(drawn(dt) == now))
+            return dt;
+    }
+    return horizon;
 }
 
 void PetController::draw(QPainter& p, const Picture& pic) const
@@ -237,7 +274,7 @@ void PetController::draw(QPainter& p, const Picture& pic) const
 void PetController::placeEffects(Picture& pic, double cx, double base, double w, double h) const
 {
     const Overlays& o = overlays();
-    const double t = time;
+    const double t = state == PetState::sleep ? sleepTime(time) : time;
     const double st = stateTime;
     switch (state) {
     case PetState::sleep:

@@ -249,6 +249,7 @@ void PetView::mousePressEvent(QMouseEvent* e)
     }
     if (e->button() != Qt::LeftButton)
         return;
+    PetController::wakeLoop();
     controller->mouseIsDown = true;
     controller->mouseDownPoint = Cursor::shared().location();
     controller->dragSamples.clear();

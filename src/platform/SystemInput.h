@@ -3,6 +3,7 @@
 // every pet. Tests use a scripted source.
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 
 namespace zumbly {
@@ -17,6 +18,13 @@ class SystemInput {
 public:
     virtual ~SystemInput() = default;
     virtual InputSample sample() = 0;
+    // Waiting without asking: armed, the user's first input anywhere (the
+    // pointer moved or pressed, a key) calls onActivity once and disarms.
+    // False when the display cannot tell; the caller then keeps asking.
+    virtual bool watch() { return false; }
+    virtual void stopWatching() {}
+    std::function<void()> onActivity;
+
     // Single readings, for callers outside the main loop.
     double userIdleSeconds() { return sample().userIdle; }
     bool buttonsDown() { return sample().buttonsDown; }
