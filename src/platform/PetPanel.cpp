@@ -48,7 +48,8 @@ Display* x11Display()
 // the compositor once per panel). The segment's two halves take turns; a
 // half is written again only once the server has surely read it. Pixels
 // that do not fit, or a server that cannot attach the segment, go through
-// the connection itself.
+// the connection itself, as do those of a batch whose half the server may
+// still be reading.
 class Presenter {
 public:
     static Presenter* shared()
@@ -63,12 +64,16 @@ public:
             open_ = true;
             half_ ^= 1;
             used_ = 0;
-            if (sent_[half_] && !X11Progress::processed(lastPut_[half_]))
-                X11Progress::sync(c_);
+            // Not known to be read yet (no reply came since: the main loop
+            // waited without asking): this batch goes through the
+            // connection rather than wait for a round trip, which would
+            // wake the server and the app once more. Such batches are a
+            // still pet's few changed pixels.
+            halfFree_ = !sent_[half_] || X11Progress::processed(lastPut_[half_]);
         }
         const size_t row = static_cast<size_t>(r.width()) * 4;
         const size_t bytes = row * static_cast<size_t>(r.height());
-        if (!memory_ || used_ + bytes > kHalf) {
+        if (!memory_ || !halfFree_ || used_ + bytes > kHalf) {
             putThroughConnection(window, gc, depth, image, r);
             return;
         }
@@ -146,6 +151,7 @@ private:
     int half_ = 0;
     size_t used_ = 0;
     bool open_ = false; // a batch is being filled
+    bool halfFree_ = true; // the server is done with this batch's half
     unsigned int lastPut_[2] = {0, 0};
     bool sent_[2] = {false, false};
     std::vector<uint8_t> buffer_;

@@ -120,9 +120,10 @@ InputSample X11SystemInput::sample()
     }
     // The answer to the query sent with the last frame is here without a
     // wait: the main loop neither blocks on the server nor wakes it twice a
-    // frame. It is a frame old; one older than a few frames (the loop was
-    // paused) is dropped and asked again, waiting this once.
-    constexpr double kFresh = 0.1;
+    // frame. It is a frame old (or a look old, while the pointer moves far
+    // from every pet); one older than that (the loop waited for input) is
+    // dropped and asked again, waiting this once.
+    constexpr double kFresh = 0.25;
     std::optional<Private::Query> q = std::exchange(d->pending, std::nullopt);
     if (q && Clock::shared().now() - q->sentAt > kFresh) {
         d->receive(*q);

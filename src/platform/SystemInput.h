@@ -35,7 +35,7 @@ public:
 // session's idle time over D-Bus, see SessionIdle). A sample answers the
 // query the previous one sent, which went out with that frame's pixels: a
 // frame then neither waits for the server nor wakes it twice, and a sample
-// is a frame old. After a pause (more than a few frames) it asks afresh.
+// is a frame old. After a pause (a quarter of a second) it asks afresh.
 class X11SystemInput final : public SystemInput {
 public:
     X11SystemInput();

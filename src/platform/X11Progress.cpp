@@ -1,9 +1,5 @@
 #include "platform/X11Progress.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 namespace zumbly::X11Progress {
 
 namespace {
@@ -21,12 +17,5 @@ void replied(unsigned int sequence)
 }
 
 bool processed(unsigned int sequence) { return any && static_cast<int>(last - sequence) >= 0; }
-
-void sync(xcb_connection_t* connection)
-{
-    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(connection);
-    std::free(xcb_get_input_focus_reply(connection, cookie, nullptr));
-    replied(cookie.sequence);
-}
 
 } // namespace zumbly::X11Progress

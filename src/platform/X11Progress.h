@@ -4,15 +4,11 @@
 // Round trips the app makes anyway (the main loop's input query) note their
 // replies here; a buffer the server reads from can then be reused without a
 // round trip of its own.
-struct xcb_connection_t;
-
 namespace zumbly::X11Progress {
 
 // The reply to request `sequence` has arrived.
 void replied(unsigned int sequence);
 // Whether request `sequence` has surely been processed.
 bool processed(unsigned int sequence);
-// Waits until every request sent so far has been processed.
-void sync(xcb_connection_t* connection);
 
 } // namespace zumbly::X11Progress
