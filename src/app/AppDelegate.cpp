@@ -178,34 +178,32 @@ void AppDelegate::tick()
 void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
 {
     double wait = batteryTimer_;
-    bool full = in.buttonsDown;
+    bool near = in.buttonsDown;
     for (const auto& [id, c] : model_.controllers()) {
-        if (full)
-            break;
         wait = std::min(wait, c->nextChange(in.userIdle));
-        full = wait <= 0 || c->window->frame().adjusted(-kNear, -kNear, kNear, kNear).contains(in.mouse);
+        near = near || c->window->frame().adjusted(-kNear, -kNear, kNear, kNear).contains(in.mouse);
     }
-    watching_ = false;
-    if (full) {
-        wait = kFrame;
-    } else if (pointerMoved || !input_ || !input_->watch()) {
-        wait = std::min(wait, kPointerLook);
-    } else {
-        watching_ = true;
-    }
+    // The input is asked for at each frame only while the pointer is near
+    // a pet (it may rub or click it) or moves; otherwise the watch tells
+    // when the user acts, and the last answer stands until then.
+    watching_ = !near && !pointerMoved && input_ && input_->watch();
     if (!watching_ && input_)
         input_->stopWatching();
+    const bool full = wait <= 0 || near;
+    if (full)
+        wait = kFrame;
+    else if (!watching_)
+        wait = std::min(wait, kPointerLook);
     wait_ = std::max(wait, kFrame);
-    timer_.start(static_cast<int>(std::lround(wait_ * 1000)));
+    // A change waited for is there when the timer fires, not a
+    // millisecond after it.
+    timer_.start(full ? static_cast<int>(std::lround(wait_ * 1000)) : static_cast<int>(std::ceil(wait_ * 1000)));
 }
 
 void AppDelegate::frameSoon()
 {
     if (!launched_ || (timer_.isActive() && timer_.remainingTime() == 0))
         return;
-    watching_ = false;
-    if (input_)
-        input_->stopWatching();
     timer_.start(0);
 }
 

@@ -76,17 +76,18 @@ public:
     // Where launch stopped, for the automatic runs and tests.
     bool hasTrayIcon() const { return tray_ != nullptr; }
     bool timerRunning() const { return timer_.isActive(); }
+    int msToNextFrame() const { return timer_.remainingTime(); }
     double batteryTimer() const { return batteryTimer_; }
     BatteryWatch& battery() { return battery_; }
     void setBatterySource(std::function<std::optional<BatteryReading>()> source) { batterySource_ = std::move(source); }
     MainWindowPresenter& mainWindow() { return *mainWindow_; }
 
 private:
-    // Sets the wait until the next frame: a frame's time while a pet moves
+    // Sets the wait until the next frame (a frame's time while a pet moves
     // or the pointer is near one, else until the next change a pet or the
-    // battery check has coming.
+    // battery check has coming) and whether the input is watched.
     void planNextFrame(const InputSample& in, bool pointerMoved);
-    // Something happened (input, a pet greeted): a frame now, then full rate.
+    // Something happened (input, a pet greeted): a frame now.
     void frameSoon();
     void announce(PetController* pet, PetEvent event, int level);
 

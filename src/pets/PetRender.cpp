@@ -219,7 +219,7 @@ PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice
 double PetController::nextLook(double horizon) const
 {
     if (state == PetState::sleep) // the Z's rise at every step
-        return sleepTime(time) + 1 / kSleepSteps - time;
+        return (std::floor(time * kSleepSteps + 1e-6) + 1) / kSleepSteps - time;
     // The sprite as drawn: its image, and its scale in the steps the picture
     // takes. A still pet's other pose values do not move.
     const double w = pet->base().width() * px * dpr_;

@@ -19,6 +19,9 @@
 #include <QJsonArray>
 #include <QMenuBar>
 
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace zumbly::testing {
@@ -52,11 +55,29 @@ public:
     InputSample sample() override
     {
         ++reads;
-        return {idle, Cursor::shared().location(), down};
+        const double idleNow = lastInputAt ? Clock::shared().now() - *lastInputAt : idle;
+        return {idleNow, Cursor::shared().location(), down};
+    }
+    bool watch() override
+    {
+        armed = watchable;
+        return watchable;
+    }
+    void stopWatching() override { armed = false; }
+    // The user does something: idle time starts again, and an armed watch
+    // tells once.
+    void act()
+    {
+        lastInputAt = Clock::shared().now();
+        if (std::exchange(armed, false) && onActivity)
+            onActivity();
     }
     double idle = 0;
+    std::optional<double> lastInputAt; // when set, the idle time counts from it
     bool down = false;
     int reads = 0;
+    bool watchable = false; // whether the display can tell of input
+    bool armed = false;
 };
 
 struct AppFixture : ::testing::Test {
