@@ -114,6 +114,7 @@ void BM_FrameWalking(benchmark::State& st) { frame(st, PetState::walk, false); }
 void BM_FrameSleeping(benchmark::State& st) { frame(st, PetState::sleep, false); }
 void BM_FrameDangling(benchmark::State& st) { frame(st, PetState::dangle, false); }
 void BM_FrameWithBubble(benchmark::State& st) { frame(st, PetState::idle, true); }
+void BM_FrameWalkingWithBubble(benchmark::State& st) { frame(st, PetState::walk, true); }
 
 // The view's whole frame: draw, find what changed, swap buffers.
 void BM_ViewFrame(benchmark::State& st)
@@ -126,6 +127,28 @@ void BM_ViewFrame(benchmark::State& st)
         pet.time += 1.0 / 30;
         benchmark::DoNotOptimize(pet.view->renderFrame());
     }
+}
+
+// The view's frame of a walking pet that speaks: the bob moves the bubble
+// with the pet, so every frame draws both. With a second argument of 1 the
+// bubble is fading out.
+void BM_ViewFrameWalkingWithBubble(benchmark::State& st)
+{
+    World world;
+    PetController pet(KittenArt::makePet());
+    pet.state = PetState::walk;
+    pet.walkTarget = 1e9;
+    pet.say(QStringLiteral("Drink some water 💧"));
+    const double left = st.range(0) == 1 ? 0.15 : 2;
+    long frames = 0, changed = 0;
+    for (auto _ : st) {
+        pet.time += 1.0 / 30;
+        pet.bubbleStart = pet.time - 1;
+        pet.bubbleUntil = pet.time + left;
+        changed += !pet.view->renderFrame().isEmpty();
+        ++frames;
+    }
+    st.counters["changed/frame"] = static_cast<double>(changed) / static_cast<double>(frames);
 }
 
 // A sitting pet between blinks: the frame is found unchanged before drawing.
@@ -167,7 +190,9 @@ BENCHMARK(BM_FrameWalking);
 BENCHMARK(BM_FrameSleeping);
 BENCHMARK(BM_FrameDangling);
 BENCHMARK(BM_FrameWithBubble);
+BENCHMARK(BM_FrameWalkingWithBubble);
 BENCHMARK(BM_ViewFrame);
+BENCHMARK(BM_ViewFrameWalkingWithBubble)->Arg(0)->Arg(1);
 BENCHMARK(BM_ViewFrameStill);
 BENCHMARK(BM_ViewFrameBreathing);
 

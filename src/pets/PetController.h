@@ -107,6 +107,11 @@ public:
             QImage textImage; // laid out from the text
             QRectF box;       // y-up points, without the tail
             double tailX = 0, alpha = 1, scale = 1;
+            // The bubble as drawn at full size and opacity, and the device
+            // pixel (y-down) its top-left corner goes to; null while it
+            // grows in or fades, which are drawn from the outline.
+            QImage image;
+            QPoint at;
             bool operator==(const Bubble& o) const
             {
                 return text == o.text && box == o.box && tailX == o.tailX && alpha == o.alpha && scale == o.scale;
@@ -190,7 +195,9 @@ private:
     double nextLook(double horizon) const;
     void placeEffects(Picture& pic, double cx, double base, double w, double h) const;
     void placeBubble(Picture& pic, QPaintDevice& device, double cx, double headTop);
-    static void drawBubble(QPainter& p, const Picture::Bubble& b);
+    void bubbleImage(const Picture& pic, Picture::Bubble& b);
+    static void drawBubble(QPainter& p, const Picture::Bubble& b, qreal dpr);
+    static void paintBubble(QPainter& p, const Picture::Bubble& b);
 
     // Premultiplied copies of the pet's images (by Pose::Image): drawn every frame.
     QImage images_[4];
@@ -205,6 +212,21 @@ private:
     const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device);
     BubbleText bubbleCache_;
     qreal dpr_ = 1; // of the last picture
+    // The bubble drawn once per look and blitted every frame: stroking its
+    // antialiased outline and drawing its text was most of a talking pet's
+    // frame. Antialiasing draws a bubble differently at each position within
+    // a device pixel, so that position is part of the look; the few a
+    // breathing or walking pet's bubble takes are kept while it shows.
+    struct BubbleImage {
+        qint64 text = 0; // the laid-out text's image (QImage::cacheKey)
+        QSizeF box;
+        double tailX = 0; // from the box's left, points
+        qreal dpr = 0;
+        QPointF phase; // of the box's top-left corner within its device pixel
+        QImage image;
+    };
+    std::vector<BubbleImage> bubbleImages_;
+    size_t nextBubbleImage_ = 0;
     int mouseDepth_ = 0;
     bool pendingDelete_ = false;
 };

@@ -267,7 +267,7 @@ void PetController::draw(QPainter& p, const Picture& pic) const
         p.restore();
     }
     if (pic.bubble)
-        drawBubble(p, *pic.bubble);
+        drawBubble(p, *pic.bubble, pic.dpr);
     p.restore();
 }
 
@@ -364,8 +364,10 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
 
 void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, double headTop)
 {
-    if (!bubbleText || !(bubbleUntil > time))
+    if (!bubbleText || !(bubbleUntil > time)) {
+        bubbleImages_.clear();
         return;
+    }
     const BubbleText& layout = bubbleLayout(*bubbleText, device);
     const QSizeF box(std::ceil(layout.size.width()) + 22, std::ceil(layout.size.height()) + 13);
     const QRectF& bounds = pic.bounds;
@@ -393,10 +395,73 @@ void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, d
     b.alpha = std::clamp(std::min({1.0, since / 0.12, (bubbleUntil - time) / 0.3}), 0.0, 1.0);
     b.scale = since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0;
     pic.drawn |= devicePixels(bounds, pic.dpr, b.box.adjusted(-2, -9, 2, 2)); // with the tail and the outline
+    // Growing and fading are drawn from the outline: a faded image is not
+    // what fading each part gives (the outline shows over the faded fill).
+    if (b.scale == 1 && b.alpha == 1)
+        bubbleImage(pic, b);
     pic.bubble = std::move(b);
 }
 
-void PetController::drawBubble(QPainter& p, const Picture::Bubble& b)
+void PetController::bubbleImage(const Picture& pic, Picture::Bubble& b)
+{
+    const qreal dpr = pic.dpr;
+    const QRectF& bounds = pic.bounds;
+    // The box's top-left corner in device pixels of the frame, y-down.
+    const QPointF corner(dpr * (bounds.x() + b.box.x()), dpr * (bounds.y() + bounds.height() - b.box.bottom()));
+    const QPoint whole(static_cast<int>(std::floor(corner.x())), static_cast<int>(std::floor(corner.y())));
+    const QPointF phase = corner - QPointF(whole);
+    // Around the box: the outline and its antialiasing; below it the tail.
+    const int pad = static_cast<int>(std::ceil(3 * dpr));
+    const int below = static_cast<int>(std::ceil(10 * dpr));
+    b.at = whole - QPoint(pad, pad);
+
+    const auto near = [](double a, double c) { return std::abs(a - c) < 1e-9; };
+    const qint64 text = b.textImage.cacheKey();
+    const double tailX = b.tailX - b.box.x();
+    for (const BubbleImage& c : bubbleImages_) {
+        if (c.text == text && c.box == b.box.size() && c.tailX == tailX && c.dpr == dpr && near(c.phase.x(), phase.x())
+            && near(c.phase.y(), phase.y())) {
+            b.image = c.image;
+            return;
+        }
+    }
+
+    QImage image(static_cast<int>(std::ceil(b.box.width() * dpr + phase.x())) + 2 * pad,
+                 static_cast<int>(std::ceil(b.box.height() * dpr + phase.y())) + pad + below,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        // The frame's own drawing, moved by whole device pixels.
+        QPainter p(&image);
+        yUp(p, bounds.translated(-QPointF(b.at) / dpr));
+        paintBubble(p, b);
+    }
+    image.setDevicePixelRatio(1); // blitted pixel for pixel
+    constexpr size_t kKept = 6;
+    BubbleImage entry{text, b.box.size(), tailX, dpr, phase, image};
+    if (bubbleImages_.size() < kKept) {
+        bubbleImages_.push_back(std::move(entry));
+    } else {
+        bubbleImages_[nextBubbleImage_] = std::move(entry);
+        nextBubbleImage_ = (nextBubbleImage_ + 1) % kKept;
+    }
+    b.image = std::move(image);
+}
+
+void PetController::drawBubble(QPainter& p, const Picture::Bubble& b, qreal dpr)
+{
+    if (b.image.isNull()) {
+        paintBubble(p, b);
+        return;
+    }
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr)); // device pixels
+    p.drawImage(b.at, b.image);
+    p.restore();
+}
+
+void PetController::paintBubble(QPainter& p, const Picture::Bubble& b)
 {
     const QRectF& r = b.box;
     p.save();

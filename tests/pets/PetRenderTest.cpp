@@ -376,6 +376,88 @@ TEST_F(BubbleDrawing, FadesOutAndIsGoneAtItsEnd)
     }
 }
 
+// The bubble is drawn once and blitted; the frame must be the one drawing
+// its outline, tail and text gives, pixel for pixel.
+TEST_F(BubbleDrawing, ItsImageGivesTheFrameItsOutlineGives)
+{
+    struct Moment {
+        const char* name;
+        PetState state;
+        double t, st;
+        double since, left; // of the bubble
+        bool image;
+    } moments[] = {
+        {"breathing", PetState::idle, 1.0, 0, 1, 2, true},
+        {"breathing out", PetState::idle, 1.37, 0, 1, 2, true},
+        {"walking, bob up", PetState::walk, 0.1, 0, 1, 2, true},
+        {"walking, bob down", PetState::walk, 0.23, 0, 1, 2, true},
+        {"hearts under it", PetState::happy, 0, 0.9, 1, 2, true},
+        {"swinging under it", PetState::dangle, 0.3, 0, 1, 2, true},
+        {"growing in", PetState::idle, 1.0, 0, 0.05, 2, false},
+        {"fading, 0.9", PetState::idle, 1.0, 0, 1, 0.27, false},
+        {"fading, 0.5", PetState::idle, 1.0, 0, 1, 0.15, false},
+        {"fading, 0.1", PetState::idle, 1.0, 0, 1, 0.03, false},
+    };
+    const char* texts[] = {"Hi", "Drink some water 💧", "A rather long remark that has to wrap onto several lines 🐟"};
+    // The middle of the screen, and its sides, where the box keeps inside
+    // the screen and the tail moves along it.
+    const double places[] = {640, 24, 1256};
+    for (double scale : {1.0, 2.0}) {
+        screens.current.screens[0].scale = scale;
+        PetController& p = makeIdle();
+        for (const char* text : texts) {
+            p.bubbleText = QString::fromUtf8(text);
+            for (double x : places) {
+                p.x = x;
+                p.applySize();
+                for (const Moment& m : moments) {
+                    SCOPED_TRACE(::testing::Message() << "dpr " << scale << ", " << text << ", x " << x << ", " << m.name);
+                    p.state = m.state;
+                    p.time = m.t;
+                    p.stateTime = m.st;
+                    p.bubbleStart = p.time - m.since;
+                    p.bubbleUntil = p.time + m.left;
+                    const QSizeF size = p.window->frame().size();
+                    QImage frame((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+                    frame.setDevicePixelRatio(scale);
+                    const auto drawn = [&](const PetController::Picture& pic) {
+                        frame.fill(Qt::transparent);
+                        QPainter painter(&frame);
+                        p.draw(painter, pic);
+                        painter.end();
+                        return frame.copy();
+                    };
+                    PetController::Picture pic = p.picture(QRectF(QPointF(0, 0), size), frame);
+                    ASSERT_TRUE(pic.bubble);
+                    EXPECT_EQ(!pic.bubble->image.isNull(), m.image);
+                    const QImage fromImage = drawn(pic);
+                    pic.bubble->image = QImage();
+                    const QImage fromOutline = drawn(pic);
+                    ASSERT_EQ(fromImage, fromOutline);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BubbleDrawing, IsNotDrawnAgainWhenItMovesByWholePixels)
+{
+    PetController& p = makeIdle();
+    p.state = PetState::walk;
+    p.say(QStringLiteral("Hi"));
+    QImage frame(p.window->frame().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    const auto bubbleAt = [&](double t) {
+        p.time = t;
+        p.bubbleStart = t - 1;
+        p.bubbleUntil = t + 1;
+        return *p.picture(QRectF(QPointF(0, 0), frame.size()), frame).bubble;
+    };
+    // The walk's bob (3 |sin(t pi / 0.32)| points) lifts the pet by 2 and 3 points.
+    const PetController::Picture::Bubble low = bubbleAt(0.075), high = bubbleAt(0.16);
+    ASSERT_EQ(high.at.y() - low.at.y(), -1);
+    EXPECT_EQ(high.image.cacheKey(), low.image.cacheKey());
+}
+
 using Repaint = PetFixture;
 TEST_F(Repaint, OnlyThePartOfThePanelThatChanged)
 {
@@ -398,6 +480,41 @@ TEST_F(Repaint, OnlyThePartOfThePanelThatChanged)
     const QRect bubble = p.view->renderFrame();
     EXPECT_TRUE(p.view->rect().contains(bubble));
     EXPECT_LT(bubble.bottom(), 233 - 68); // above the sitting head (76 x 0.9 tall)
+}
+
+// A breathing step moves the sprite by less than a device pixel most ticks:
+// the view sends a frame exactly when its pixels changed, and what it sends
+// holds every changed pixel.
+TEST_F(Repaint, BreathingSendsOnlyFramesWhosePixelsChanged)
+{
+    for (const bool talking : {false, true}) {
+        SCOPED_TRACE(talking ? "under a bubble" : "alone");
+        PetController& p = makeIdle();
+        p.nextChatter = 1e9;
+        if (talking) {
+            p.say(QStringLiteral("Drink some water 💧"));
+            p.bubbleUntil = 1e9;
+        }
+        p.view->renderFrame();
+        QImage before = p.view->picture().copy();
+        int sent = 0, skipped = 0;
+        for (int i = 0; i < 300; ++i) { // ten seconds at 30 Hz
+            p.tick(1.0 / 30, 0, QPointF(5, 700), false);
+            ASSERT_EQ(p.state, PetState::idle);
+            const QRect changed = p.view->renderFrame();
+            const QImage now = p.view->picture().copy();
+            ASSERT_EQ(changed.isEmpty(), now == before) << "tick " << i;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.pixel(x, y) != before.pixel(x, y))
+                        ASSERT_TRUE(changed.contains(x, y)) << "tick " << i << " at " << x << "," << y;
+            ++(changed.isEmpty() ? skipped : sent);
+            before = now;
+        }
+        // The breath (2.4 s) moves a device pixel a few times per cycle.
+        EXPECT_GT(sent, 10);
+        EXPECT_GT(skipped, 2 * sent);
+    }
 }
 
 // A compositor stopping or starting changes no picture, yet the window's
