@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/InputWatch.h"
 #include "platform/Screens.h"
 #include "platform/SessionIdle.h"
 #include "platform/X11Display.h"
@@ -43,6 +44,7 @@ struct X11SystemInput::Private {
     bool screensaver = false;
     // Without the extension (XWayland): the session's idle time over D-Bus.
     std::unique_ptr<SessionIdle> sessionIdle;
+    std::unique_ptr<InputWatch> watch;
 
     struct Query {
         xcb_query_pointer_cookie_t pointer{};
@@ -98,8 +100,33 @@ X11SystemInput::X11SystemInput() : d(std::make_unique<Private>())
         d->root = it.data->root;
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(d->connection, &xcb_screensaver_id);
     d->screensaver = ext && ext->present;
-    if (!d->screensaver)
+    if (!d->screensaver) {
         d->sessionIdle = std::make_unique<SessionIdle>();
+        return;
+    }
+    d->watch = std::make_unique<InputWatch>();
+    if (!d->watch->available()) {
+        d->watch.reset();
+        return;
+    }
+    QObject::connect(d->watch.get(), &InputWatch::activity, d->watch.get(), [this] {
+        if (onActivity)
+            onActivity();
+    });
+}
+
+bool X11SystemInput::watch()
+{
+    if (!d->watch)
+        return false;
+    d->watch->arm();
+    return true;
+}
+
+void X11SystemInput::stopWatching()
+{
+    if (d->watch)
+        d->watch->disarm();
 }
 
 X11SystemInput::~X11SystemInput()

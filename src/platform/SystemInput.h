@@ -36,11 +36,16 @@ public:
 // query the previous one sent, which went out with that frame's pixels: a
 // frame then neither waits for the server nor wakes it twice, and a sample
 // is a frame old. After a pause (a quarter of a second) it asks afresh.
+// It watches through InputWatch when the display's screen saver idle time
+// is there too (the watch then sees every input that resets it); on
+// XWayland, whose X server never sees input in other clients, it does not.
 class X11SystemInput final : public SystemInput {
 public:
     X11SystemInput();
     ~X11SystemInput() override;
     InputSample sample() override;
+    bool watch() override;
+    void stopWatching() override;
 
 private:
     struct Private;
