@@ -252,6 +252,10 @@ void AppDelegate::screensChanged()
             c->fallTopY = c->y;
         }
     }
+    // Pets may fall, and the pointer's place is to be read in the new layout.
+    lastInput_.mouse = QPointF(qQNaN(), qQNaN());
+    watching_ = false;
+    frameSoon();
 }
 
 std::vector<MenuItem> AppDelegate::menuItems(const PetController* pet) const

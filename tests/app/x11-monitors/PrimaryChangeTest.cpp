@@ -233,6 +233,7 @@ TEST_F(TwoMonitors, AMonitorGoneForAMomentLeavesItsWalkingPetWalking)
         stand(onR, 1920);
         onR->walkTarget = 2400;
         onR->state = PetState::walk;
+        PetController::wakeLoop();
         seen.clear();
         bool back = false;
         bool settledWithoutR = false;
