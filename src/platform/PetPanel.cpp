@@ -22,6 +22,7 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #undef Expose // Xlib's event name, not QEvent's
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -42,14 +44,17 @@ Display* x11Display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The panels' changed pixels, sent together: each batch's rectangles are
-// copied into a shared memory segment the X server reads from, and one write
-// carries every panel's request (a write per panel would wake the server and
-// the compositor once per panel). The segment's two halves take turns; a
-// half is written again only once the server has surely read it. Pixels
-// that do not fit, or a server that cannot attach the segment, go through
-// the connection itself, as do those of a batch whose half the server may
-// still be reading.
+// The panels' changed pixels, sent together in one write (a write per panel
+// would wake the server and the compositor once per panel). A small batch
+// (one pet's frame) is copied into the requests themselves. A large one
+// (many pets moving) would fill the socket and block the app, so when the
+// last batch was large, the rectangles are copied into a shared memory
+// segment the X server reads from instead. The segment's two halves take
+// turns; a half is written again only once the server has surely read it:
+// a cheap request with a reply goes out after each such batch, whose reply
+// (or any later one, such as the input query's) says so. A half not known
+// to be read yet, pixels that do not fit and a server that cannot attach
+// the segment go through the connection.
 class Presenter {
 public:
     static Presenter* shared()
@@ -64,15 +69,14 @@ public:
             open_ = true;
             half_ ^= 1;
             used_ = 0;
-            // Not known to be read yet (no reply came since: the main loop
-            // waited without asking): this batch goes through the
-            // connection rather than wait for a round trip, which would
-            // wake the server and the app once more. Such batches are a
-            // still pet's few changed pixels.
-            halfFree_ = !sent_[half_] || X11Progress::processed(lastPut_[half_]);
+            shared_ = false;
+            collectAcknowledgements();
+            halfFree_ = lastBatch_ > kSmallBatch && (!sent_[half_] || X11Progress::processed(lastPut_[half_]));
+            lastBatch_ = 0;
         }
         const size_t row = static_cast<size_t>(r.width()) * 4;
         const size_t bytes = row * static_cast<size_t>(r.height());
+        lastBatch_ += bytes;
         if (!memory_ || !halfFree_ || used_ + bytes > kHalf) {
             putThroughConnection(window, gc, depth, image, r);
             return;
@@ -89,17 +93,39 @@ public:
                                                            static_cast<uint32_t>(offset));
         lastPut_[half_] = cookie.sequence;
         sent_[half_] = true;
+        shared_ = true;
         used_ += bytes;
     }
 
     void flush()
     {
+        if (shared_) {
+            acknowledgements_.push_back(xcb_get_input_focus(c_).sequence);
+            shared_ = false;
+        }
         xcb_flush(c_);
         open_ = false;
     }
 
 private:
     static constexpr size_t kHalf = size_t(1) << 20;
+    static constexpr size_t kSmallBatch = 128 * 1024;
+
+    // The replies to the requests sent after shared batches, as they come
+    // (Qt's reader thread reads them off the socket; nothing waits here).
+    void collectAcknowledgements()
+    {
+        while (!acknowledgements_.empty()) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (!xcb_poll_for_reply(c_, acknowledgements_.front(), &reply, &error))
+                return;
+            std::free(reply);
+            std::free(error);
+            X11Progress::replied(acknowledgements_.front());
+            acknowledgements_.pop_front();
+        }
+    }
 
     explicit Presenter(xcb_connection_t* c)
         : c_(c)
@@ -151,7 +177,10 @@ private:
     int half_ = 0;
     size_t used_ = 0;
     bool open_ = false; // a batch is being filled
-    bool halfFree_ = true; // the server is done with this batch's half
+    bool halfFree_ = true; // this batch goes into the segment's half
+    bool shared_ = false;  // and has gone there
+    size_t lastBatch_ = 0; // bytes
+    std::deque<unsigned int> acknowledgements_;
     unsigned int lastPut_[2] = {0, 0};
     bool sent_[2] = {false, false};
     std::vector<uint8_t> buffer_;
