@@ -202,7 +202,9 @@ void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
 
 void AppDelegate::frameSoon()
 {
-    if (!launched_ || (timer_.isActive() && timer_.remainingTime() == 0))
+    // At full rate the next frame is near anyway: a drag's mouse events
+    // must not bring frames at their own rate.
+    if (!launched_ || (timer_.isActive() && (timer_.remainingTime() == 0 || wait_ <= kFrame)))
         return;
     timer_.start(0);
 }

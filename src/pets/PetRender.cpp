@@ -205,9 +205,16 @@ PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice
     s.tilt = pz.tilt;
     s.sx = scaleStep(pz.sx, s.w * pic.dpr);
     s.sy = scaleStep(pz.sy, s.h * pic.dpr);
-    // Whatever the tilt, the sprite stays within this distance of its pivot.
-    const double reach = std::hypot(s.w * s.sx / 2, std::max(s.pivot, std::abs(s.h * s.sy - s.pivot))) + 2;
-    pic.drawn = devicePixels(bounds, pic.dpr, QRectF(s.cx - reach, s.by + s.pivot - reach, 2 * reach, 2 * reach));
+    if (s.tilt == 0) {
+        // Upright (walking, standing): its own box, a point more all round;
+        // every frame of a walk sends, and the compositor repaints, it.
+        const double w = s.w * s.sx, h = s.h * s.sy;
+        pic.drawn = devicePixels(bounds, pic.dpr, QRectF(s.cx - w / 2 - 1, s.by - 1, w + 2, h + 2));
+    } else {
+        // Whatever the tilt, the sprite stays within this distance of its pivot.
+        const double reach = std::hypot(s.w * s.sx / 2, std::max(s.pivot, std::abs(s.h * s.sy - s.pivot))) + 2;
+        pic.drawn = devicePixels(bounds, pic.dpr, QRectF(s.cx - reach, s.by + s.pivot - reach, 2 * reach, 2 * reach));
+    }
 
     placeEffects(pic, s.cx, s.by, s.w * s.sx, s.h * s.sy);
     placeBubble(pic, device, s.cx, s.h * s.sy + s.by);

@@ -45,16 +45,14 @@ Display* x11Display()
 }
 
 // The panels' changed pixels, sent together in one write (a write per panel
-// would wake the server and the compositor once per panel). A small batch
-// (one pet's frame) is copied into the requests themselves. A large one
-// (many pets moving) would fill the socket and block the app, so when the
-// last batch was large, the rectangles are copied into a shared memory
-// segment the X server reads from instead. The segment's two halves take
-// turns; a half is written again only once the server has surely read it:
-// a cheap request with a reply goes out after each such batch, whose reply
-// (or any later one, such as the input query's) says so. A half not known
-// to be read yet, pixels that do not fit and a server that cannot attach
-// the segment go through the connection.
+// would wake the server and the compositor once per panel): each batch's
+// rectangles are copied into a slot of a shared memory segment the X server
+// reads from. The slots take turns; a slot is written again only once the
+// server has surely read it: a cheap request with a reply goes out after
+// every few batches, and its reply (or any later one, such as the input
+// query's) says so without anyone waiting for it. A slot not known to be
+// read yet, pixels that do not fit and a server that cannot attach the
+// segment go through the connection.
 class Presenter {
 public:
     static Presenter* shared()
@@ -67,21 +65,19 @@ public:
     {
         if (!open_) {
             open_ = true;
-            half_ ^= 1;
+            slot_ = (slot_ + 1) % kSlots;
             used_ = 0;
             shared_ = false;
             collectAcknowledgements();
-            halfFree_ = lastBatch_ > kSmallBatch && (!sent_[half_] || X11Progress::processed(lastPut_[half_]));
-            lastBatch_ = 0;
+            slotFree_ = !sent_[slot_] || X11Progress::processed(lastPut_[slot_]);
         }
         const size_t row = static_cast<size_t>(r.width()) * 4;
         const size_t bytes = row * static_cast<size_t>(r.height());
-        lastBatch_ += bytes;
-        if (!memory_ || !halfFree_ || used_ + bytes > kHalf) {
+        if (!memory_ || !slotFree_ || used_ + bytes > kSlot) {
             putThroughConnection(window, gc, depth, image, r);
             return;
         }
-        const size_t offset = static_cast<size_t>(half_) * kHalf + used_;
+        const size_t offset = static_cast<size_t>(slot_) * kSlot + used_;
         for (int y = 0; y < r.height(); ++y)
             std::memcpy(memory_ + offset + static_cast<size_t>(y) * row,
                         image.constScanLine(r.y() + y) + static_cast<size_t>(r.x()) * 4, row);
@@ -91,28 +87,31 @@ public:
                                                            static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
                                                            depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
                                                            static_cast<uint32_t>(offset));
-        lastPut_[half_] = cookie.sequence;
-        sent_[half_] = true;
+        lastPut_[slot_] = cookie.sequence;
+        sent_[slot_] = true;
         shared_ = true;
         used_ += bytes;
     }
 
     void flush()
     {
-        if (shared_) {
+        // Asked after every few batches: the reply wakes the app's reader
+        // thread, so not after each.
+        if (shared_ && ++sinceAcknowledgement_ >= kSlots / 2) {
             acknowledgements_.push_back(xcb_get_input_focus(c_).sequence);
-            shared_ = false;
+            sinceAcknowledgement_ = 0;
         }
+        shared_ = false;
         xcb_flush(c_);
         open_ = false;
     }
 
 private:
-    static constexpr size_t kHalf = size_t(1) << 20;
-    static constexpr size_t kSmallBatch = 128 * 1024;
+    static constexpr int kSlots = 8;
+    static constexpr size_t kSlot = size_t(512) << 10;
 
-    // The replies to the requests sent after shared batches, as they come
-    // (Qt's reader thread reads them off the socket; nothing waits here).
+    // The replies to those requests, as they come (Qt's reader thread reads
+    // them off the socket; nothing waits here).
     void collectAcknowledgements()
     {
         while (!acknowledgements_.empty()) {
@@ -133,7 +132,7 @@ private:
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_shm_id);
         if (!ext || !ext->present)
             return;
-        const int id = shmget(IPC_PRIVATE, 2 * kHalf, IPC_CREAT | 0600);
+        const int id = shmget(IPC_PRIVATE, kSlots * kSlot, IPC_CREAT | 0600);
         if (id < 0)
             return;
         void* p = shmat(id, nullptr, 0);
@@ -174,15 +173,15 @@ private:
     xcb_connection_t* c_;
     uint8_t* memory_ = nullptr;
     xcb_shm_seg_t segment_ = 0;
-    int half_ = 0;
+    int slot_ = 0;
     size_t used_ = 0;
-    bool open_ = false; // a batch is being filled
-    bool halfFree_ = true; // this batch goes into the segment's half
-    bool shared_ = false;  // and has gone there
-    size_t lastBatch_ = 0; // bytes
+    bool open_ = false;     // a batch is being filled
+    bool slotFree_ = true;  // the server is done with this batch's slot
+    bool shared_ = false;   // this batch put pixels into it
+    int sinceAcknowledgement_ = 0;
     std::deque<unsigned int> acknowledgements_;
-    unsigned int lastPut_[2] = {0, 0};
-    bool sent_[2] = {false, false};
+    unsigned int lastPut_[kSlots] = {};
+    bool sent_[kSlots] = {};
     std::vector<uint8_t> buffer_;
 };
 
