@@ -306,7 +306,7 @@ TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
     const int above = 150;
     Box box;
     // A word wider than a line breaks inside itself.
-    for (const QString text : {QStringLiteral("Supercalifragilisticexpialidociousnessisimmenselylong"),
+    for (const QString& text : {QStringLiteral("Supercalifragilisticexpialidociousnessisimmenselylong"),
                                QStringLiteral("A rather long remark that has to wrap onto several lines 🐟")}) {
         p.say(text);
         p.time += 1;
@@ -504,10 +504,13 @@ TEST_F(Repaint, BreathingSendsOnlyFramesWhosePixelsChanged)
             const QRect changed = p.view->renderFrame();
             const QImage now = p.view->picture().copy();
             ASSERT_EQ(changed.isEmpty(), now == before) << "tick " << i;
-            for (int y = 0; y < now.height(); ++y)
-                for (int x = 0; x < now.width(); ++x)
-                    if (now.pixel(x, y) != before.pixel(x, y))
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    if (now.pixel(x, y) != before.pixel(x, y)) {
                         ASSERT_TRUE(changed.contains(x, y)) << "tick " << i << " at " << x << "," << y;
+                    }
+                }
+            }
             ++(changed.isEmpty() ? skipped : sent);
             before = now;
         }

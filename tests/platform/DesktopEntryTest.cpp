@@ -9,7 +9,7 @@ namespace {
 // Whatever the path, reading the Exec value back gives it unchanged.
 TEST(DesktopEntry, ExecOfAnyPathReadsBackAsThatPath)
 {
-    for (const QString path : {QStringLiteral("/opt/Zumbly.app/bin/zumbly"), QStringLiteral("/home/a b/Z.app/bin/zumbly"),
+    for (const QString& path : {QStringLiteral("/opt/Zumbly.app/bin/zumbly"), QStringLiteral("/home/a b/Z.app/bin/zumbly"),
                                QStringLiteral("/x/$HOME/`id`/z"), QStringLiteral("/x/100%/%u"),
                                QStringLiteral(R"(/x/q"uote\z\s)"), QStringLiteral("/x/new\nline\tand tab")}) {
         const QString exec = Entry::execValue(path);

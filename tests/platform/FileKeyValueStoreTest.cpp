@@ -171,8 +171,9 @@ TEST(FileKeyValueStore, UnreadableIsLeftAloneWhereCorruptIsMovedAside)
         }
         const QStringList aside = QDir(dir).entryList({"suite.json.corrupt-*"}, QDir::Files);
         EXPECT_EQ(aside.size(), c.movedAside ? 1 : 0) << c.what;
-        if (!c.movedAside)
+        if (!c.movedAside) {
             EXPECT_EQ(readAll(path), c.bytes) << c.what;
+        }
     }
 }
 

@@ -351,8 +351,9 @@ TEST_F(Library, RenameNeverWritesThroughALink)
         if (c.target == outside)
             QDir(folder + "/P1").removeRecursively();
         ASSERT_TRUE(QFile::link(c.target, c.link)) << c.what;
-        if (c.target != outside)
+        if (c.target != outside) {
             ASSERT_TRUE(QFile::link(outside + "/sprite.png", folder + "/P1/sprite.png"));
+        }
         const QByteArray record = readFile(outside + "/pet.json");
 
         PetLibrary lib = loaded();

@@ -56,10 +56,12 @@ TEST_P(SlowTrayAnswer, LaunchGoesOnAndDecidesOnTheAnswer)
     delegate->didFinishLaunching(true);
     EXPECT_TRUE(window->shown.empty()) << "the launch decided before the bus answered";
 
-    if (c.windowOpens)
+    if (c.windowOpens) {
         EXPECT_TRUE(waitFor([&] { return !window->shown.empty(); })) << "the window did not open";
-    if (c.hostRegistered)
+    }
+    if (c.hostRegistered) {
         EXPECT_TRUE(waitFor([&] { return watcher.items().size() == 1; })) << "the paw went to no tray";
+    }
     wait(1200); // past the launch's one-second bound: what stays undone
     EXPECT_GE(turns, 5);
     EXPECT_EQ(window->shown.size(), c.windowOpens ? 1u : 0u);
