@@ -45,9 +45,10 @@ Display* x11Display()
 }
 
 // The panels' changed pixels, sent together in one write (a write per panel
-// would wake the server and the compositor once per panel): each batch's
-// rectangles are copied into a slot of a shared memory segment the X server
-// reads from. The slots take turns; a slot is written again only once the
+// would wake the server and the compositor once per panel). A small batch
+// is copied into the requests themselves; a large one (many pets moving)
+// would fill the socket and block the app, so its rectangles are copied
+// into a slot of a shared memory segment the X server reads from instead. The slots take turns; a slot is written again only once the
 // server has surely read it: a cheap request with a reply goes out after
 // every few batches, and its reply (or any later one, such as the input
 // query's) says so without anyone waiting for it. A slot not known to be
@@ -69,10 +70,15 @@ public:
             used_ = 0;
             shared_ = false;
             collectAcknowledgements();
-            slotFree_ = !sent_[slot_] || X11Progress::processed(lastPut_[slot_]);
+            // A small batch (a pet's frame or two) goes in the requests: no
+            // acknowledgement, whose reply would wake the app's reader
+            // thread. Batches come in runs of like size.
+            slotFree_ = lastBatch_ > kSmallBatch && (!sent_[slot_] || X11Progress::processed(lastPut_[slot_]));
+            lastBatch_ = 0;
         }
         const size_t row = static_cast<size_t>(r.width()) * 4;
         const size_t bytes = row * static_cast<size_t>(r.height());
+        lastBatch_ += bytes;
         if (!memory_ || !slotFree_ || used_ + bytes > kSlot) {
             putThroughConnection(window, gc, depth, image, r);
             return;
@@ -109,6 +115,7 @@ public:
 private:
     static constexpr int kSlots = 8;
     static constexpr size_t kSlot = size_t(512) << 10;
+    static constexpr size_t kSmallBatch = size_t(64) << 10;
 
     // The replies to those requests, as they come (Qt's reader thread reads
     // them off the socket; nothing waits here).
@@ -179,6 +186,7 @@ private:
     bool slotFree_ = true;  // the server is done with this batch's slot
     bool shared_ = false;   // this batch put pixels into it
     int sinceAcknowledgement_ = 0;
+    size_t lastBatch_ = 0; // bytes
     std::deque<unsigned int> acknowledgements_;
     unsigned int lastPut_[kSlots] = {};
     bool sent_[kSlots] = {};
