@@ -55,12 +55,18 @@ bool gifComplete(const uchar* data, qint64 size)
         case 0x21: // extension: introducer, label, sub-blocks
             at = pastSubBlocks(data, size, at + 2);
             break;
-        case 0x2C: // image: descriptor, local colour table, code size, sub-blocks
+        case 0x2C: { // image: descriptor, local colour table, code size, sub-blocks
             // Only the first picture is read: once its data is whole, so is
             // the photo, whatever follows (later frames, the trailer).
             if (at + 10 > size)
                 return false;
+            // A picture reaching past the screen it is drawn on is damaged:
+            // decoded, the screen would keep what memory held.
+            const auto u16 = [&](qint64 i) { return int(data[i]) | int(data[i + 1]) << 8; };
+            if (u16(at + 1) + u16(at + 5) > u16(6) || u16(at + 3) + u16(at + 7) > u16(8))
+                return false;
             return pastSubBlocks(data, size, at + 10 + gifColourTable(data[at + 9]) + 1) >= 0;
+        }
         default: // not a block: the decoder judges what follows
             return true;
         }

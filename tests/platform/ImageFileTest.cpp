@@ -645,6 +645,11 @@ TEST(ImageFile, CutOffFilesAreRefusedInEveryFormat)
     // Only the first picture of a GIF is read: without the trailer (or with a
     // later frame cut off) it is whole.
     EXPECT_FALSE(ImageFile::readPhotoData(uncompressedGif(blocks).chopped(1), 1024).isNull());
+    // A GIF whose picture lies past its screen leaves the screen unpainted.
+    QByteArray outside = uncompressedGif(blocks);
+    outside[6] = char(10); // a screen of 10 x 200 under a picture of 300 x 200
+    outside[7] = char(0);
+    EXPECT_TRUE(ImageFile::readPhotoData(outside, 1024).isNull());
     // Whole as a file, but its header claims 12 x 589,824 pixels in strips of
     // nine rows and lists one strip: decoded, the rest would be made up (and
     // take seconds).
