@@ -257,10 +257,9 @@ double PetController::nextChange(double userIdle) const
     }
     if (bubbleText && bubbleUntil > time) {
         // It grows in and fades out at every frame; in between it stands.
-        constexpr double kGrow = 0.12, kFade = 0.3;
-        if (time - bubbleStart < kGrow || bubbleUntil - time <= kFade)
+        if (time - bubbleStart < kBubbleGrow || bubbleUntil - time <= kBubbleFade)
             return 0;
-        next = std::min(next, bubbleUntil - kFade - time);
+        next = std::min(next, bubbleUntil - kBubbleFade - time);
     }
     // Nothing waits longer than this without a look (the scan below is
     // bounded by it).

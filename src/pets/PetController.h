@@ -211,6 +211,8 @@ private:
     };
     const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device);
     BubbleText bubbleCache_;
+    // A bubble grows in over its first moments and fades out over its last.
+    static constexpr double kBubbleGrow = 0.12, kBubbleFade = 0.3;
     qreal dpr_ = 1; // of the last picture
     // The bubble drawn once per look and blitted every frame: stroking its
     // antialiased outline and drawing its text was most of a talking pet's

@@ -226,7 +226,7 @@ PetController::Picture PetController::picture(const QRectF& bounds, QPaintDevice
 double PetController::nextLook(double horizon) const
 {
     if (state == PetState::sleep) // the Z's rise at every step
-        return (std::floor(time * kSleepSteps + 1e-6) + 1) / kSleepSteps - time;
+        return sleepTime(time + 1e-6 / kSleepSteps) + 1 / kSleepSteps - time; // the step after this one
     // The sprite as drawn: its image, and its scale in the steps the picture
     // takes. A still pet's other pose values do not move.
     const double w = pet->base().width() * px * dpr_;
@@ -399,8 +399,8 @@ void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, d
     b.box = QRectF(QPointF(bx, byy), box);
     b.tailX = std::min(b.box.right() - 12, std::max(b.box.left() + 12, cx));
     const double since = time - bubbleStart;
-    b.alpha = std::clamp(std::min({1.0, since / 0.12, (bubbleUntil - time) / 0.3}), 0.0, 1.0);
-    b.scale = since < 0.12 ? 0.85 + since * 0.15 / 0.12 : 1.0;
+    b.alpha = std::clamp(std::min({1.0, since / kBubbleGrow, (bubbleUntil - time) / kBubbleFade}), 0.0, 1.0);
+    b.scale = since < kBubbleGrow ? 0.85 + since * 0.15 / kBubbleGrow : 1.0;
     pic.drawn |= devicePixels(bounds, pic.dpr, b.box.adjusted(-2, -9, 2, 2)); // with the tail and the outline
     // Growing and fading are drawn from the outline: a faded image is not
     // what fading each part gives (the outline shows over the faded fill).
