@@ -77,7 +77,11 @@ TEST_P(UpdaterEndToEnd, DownloadsStagesAndSwapsTheBundleAtQuit)
     ASSERT_TRUE(app.waitForFinished());
 
     const auto installedAsRelease = [&] { return snapshot(s.installed) == snapshot(release); };
-    ASSERT_TRUE(waitUntil([&] { return installedAsRelease() && !QFileInfo::exists(staged); }));
+    // The script's last step removes the staged bundle's folder, the bundle
+    // first: wait for the folder, or the check below races the removal.
+    const QString stagedFolder = s.updater->stagingRoot() + QStringLiteral("/1.1");
+    ASSERT_TRUE(waitUntil([&] { return installedAsRelease() && !QFileInfo::exists(stagedFolder); }));
+    EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_FALSE(QFileInfo::exists(s.installed + QStringLiteral(".quorix-old")));
     EXPECT_FALSE(QFileInfo::exists(s.updater->stagingRoot() + QStringLiteral("/1.1")));
     EXPECT_TRUE(BundleSeal::verify(s.installed));
