@@ -1,4 +1,5 @@
 #include "support/Fuzz.h"
+#include "support/PrivateFolders.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -79,18 +80,7 @@ void start(int* argc, char*** argv, App app)
     }
     g_root = QFile::decodeName(pattern);
     std::atexit(removeRoot);
-    const auto set = [](const char* key, const QString& value) {
-        QDir().mkpath(value);
-        ::setenv(key, QFile::encodeName(value).constData(), 1);
-    };
-    set("HOME", g_root + "/home");
-    set("XDG_CONFIG_HOME", g_root + "/home/.config");
-    set("XDG_DATA_HOME", g_root + "/home/.local/share");
-    set("XDG_CACHE_HOME", g_root + "/home/.cache");
-    set("XDG_STATE_HOME", g_root + "/home/.local/state");
-    set("XDG_RUNTIME_DIR", g_root + "/runtime");
-    ::chmod(QFile::encodeName(g_root + "/runtime").constData(), 0700);
-    set("TMPDIR", g_root + "/tmp");
+    testing::usePrivateFolders(g_root);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Decoders' complaints about damaged files are expected by the thousand.
     ::setenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false;*.critical=false", 1);

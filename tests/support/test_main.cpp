@@ -1,5 +1,6 @@
 // Test entry point: isolates each test process from the real user's files
 // before Qt or any code under test reads the environment.
+#include "support/PrivateFolders.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
@@ -95,18 +96,7 @@ int main(int argc, char** argv)
     if (!root.isValid())
         return 2;
     g_root = root.path();
-    const auto set = [](const char* key, const QString& value) {
-        QDir().mkpath(value);
-        ::setenv(key, value.toLocal8Bit().constData(), 1);
-    };
-    set("HOME", g_root + "/home");
-    set("XDG_CONFIG_HOME", g_root + "/home/.config");
-    set("XDG_DATA_HOME", g_root + "/home/.local/share");
-    set("XDG_CACHE_HOME", g_root + "/home/.cache");
-    set("XDG_STATE_HOME", g_root + "/home/.local/state");
-    set("XDG_RUNTIME_DIR", g_root + "/runtime");
-    QFile::setPermissions(g_root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    set("TMPDIR", g_root + "/tmp");
+    zumbly::testing::usePrivateFolders(g_root);
     // Never the user's session bus, nor one started on the X display.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + g_root + "/runtime/bus").toLocal8Bit().constData(), 1);
     if (!std::getenv("DISPLAY") || !std::getenv("ZUMBLY_TEST_X11"))
