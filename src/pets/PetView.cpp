@@ -148,10 +148,14 @@ void PetView::display()
     if (changed.isEmpty())
         return;
     // The view covers its panel: its picture is the panel's content.
-    if (auto* panel = qobject_cast<PetPanel*>(window()))
-        panel->present(current_, changed);
-    else
+    if (auto* panel = qobject_cast<PetPanel*>(window())) {
+        if (lastMove_)
+            panel->presentMoved(current_, lastMove_->from, lastMove_->by);
+        else
+            panel->present(current_, changed);
+    } else {
         update();
+    }
 }
 
 void PetView::showEvent(QShowEvent* e)
@@ -182,19 +186,33 @@ QRect PetView::renderFrame()
     const QSize framePixels = (frameRect.size() * dpr).boundedTo(pixels - QSize(offset.x(), offset.y()));
     if (framePixels.isEmpty())
         return {};
-    QImage frame(next_.bits() + offset.y() * next_.bytesPerLine() + offset.x() * 4, framePixels.width(),
-                 framePixels.height(), next_.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(dpr);
-    PetController::Picture picture = controller->picture(QRectF(QPointF(0, 0), frameRect.size()), frame);
+    uchar* const frameBits = next_.bits() + offset.y() * next_.bytesPerLine() + offset.x() * 4;
+    if (nextFrame_.constBits() != frameBits || nextFrame_.size() != framePixels
+        || nextFrame_.bytesPerLine() != next_.bytesPerLine() || nextFrame_.devicePixelRatio() != dpr) {
+        nextFrame_ = QImage(frameBits, framePixels.width(), framePixels.height(), next_.bytesPerLine(),
+                            QImage::Format_ARGB32_Premultiplied);
+        nextFrame_.setDevicePixelRatio(dpr);
+    }
+    PetController::Picture picture = controller->picture(QRectF(QPointF(0, 0), frameRect.size()), nextFrame_);
     if (!fullRepaint_ && currentPicture_ == picture && currentOffset_ == offset && current_.size() == next_.size())
         return {};
+    const QRect drawn = picture.drawn.translated(offset) & next_.rect();
     // Only what the frame before last drew needs clearing.
     clearPixels(next_, nextDrawn_);
-    {
-        QPainter painter(&frame);
+    lastMove_.reset();
+    const std::optional<QPoint> by = moveFromCurrent(picture, offset, framePixels);
+    // What lands outside the buffer was clear: the sprite stays in its frame.
+    const QRect from = by ? currentDrawn_ & next_.rect().translated(-*by) : QRect();
+    if (!from.isEmpty()) {
+        const size_t row = static_cast<size_t>(from.width()) * 4;
+        for (int y = from.top(); y <= from.bottom(); ++y)
+            std::memcpy(next_.scanLine(y + by->y()) + static_cast<size_t>(from.left() + by->x()) * 4,
+                        current_.constScanLine(y) + static_cast<size_t>(from.left()) * 4, row);
+        lastMove_ = Move{from, *by};
+    } else {
+        QPainter painter(&nextFrame_);
         controller->draw(painter, picture);
     }
-    const QRect drawn = picture.drawn.translated(offset) & next_.rect();
     QRect px;
     if (fullRepaint_ || current_.size() != next_.size()) {
         px = next_.rect();
@@ -212,6 +230,7 @@ QRect PetView::renderFrame()
         px = area.isEmpty() ? QRect() : moved ? area : changedRect(current_, next_, area);
     }
     std::swap(current_, next_);
+    std::swap(currentFrame_, nextFrame_);
     nextDrawn_ = currentDrawn_;
     currentDrawn_ = drawn;
     currentPicture_ = std::move(picture);
@@ -221,6 +240,47 @@ QRect PetView::renderFrame()
             panel->setShapeFromAlpha(current_);
     }
     return px;
+}
+
+std::optional<QPoint> PetView::moveFromCurrent(const PetController::Picture& picture, QPoint offset,
+                                               QSize framePixels) const
+{
+    if (fullRepaint_ || !currentPicture_ || current_.size() != next_.size())
+        return std::nullopt;
+    const PetController::Picture& was = *currentPicture_;
+    // Only an upright sprite alone is moved: effects and bubbles have
+    // motions of their own.
+    if (!picture.effects.empty() || !was.effects.empty() || picture.bubble || was.bubble
+        || picture.bounds != was.bounds || picture.dpr != was.dpr || picture.sprite.tilt != 0)
+        return std::nullopt;
+    PetController::Picture::Sprite raised = was.sprite;
+    raised.by = picture.sprite.by;
+    if (!(raised == picture.sprite))
+        return std::nullopt;
+    // Raised by whole device pixels, or drawn again. Art pixels are whole
+    // device pixels, so a sprite at its own size lands on the rows whose
+    // centres it covers: half a pixel higher is the next row or none.
+    const double dpr = picture.dpr;
+    const double from = was.sprite.by * dpr, to = picture.sprite.by * dpr;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+    int rise = 0;
+    if (whole(to - from))
+        rise = static_cast<int>(std::lround(to - from));
+    else if (picture.sprite.sx == 1 && picture.sprite.sy == 1 && whole(2 * from) && whole(2 * to))
+        rise = static_cast<int>(std::ceil(to - 0.5) - std::ceil(from - 0.5));
+    else
+        return std::nullopt;
+    // Neither frame cut off part of the sprite at the frame's edges (device
+    // pixels, y-down, in the frame).
+    const PetController::Picture::Sprite& s = picture.sprite;
+    const QRectF inFrame(QPointF(0, 0), QSizeF(framePixels));
+    for (const double by : {was.sprite.by, s.by}) {
+        const QRectF sprite((s.cx - s.w * s.sx / 2) * dpr, (picture.bounds.height() - by - s.h * s.sy) * dpr,
+                            s.w * s.sx * dpr, s.h * s.sy * dpr);
+        if (!inFrame.contains(sprite))
+            return std::nullopt;
+    }
+    return offset - currentOffset_ - QPoint(0, rise);
 }
 
 void PetView::paintEvent(QPaintEvent* e)

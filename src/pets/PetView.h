@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 namespace zumbly {
 
 class PetView final : public QWidget {
@@ -36,6 +38,14 @@ public:
     // pixels, y-down). Public for tests and benchmarks.
     QRect renderFrame();
     const QImage& picture() const { return current_; }
+    // Set by renderFrame() when the frame is the one before moved by whole
+    // device pixels (a walking step): what lay in `from` moved by `by`,
+    // cleared where it was. The pixels were moved, not drawn again.
+    struct Move {
+        QRect from;
+        QPoint by;
+    };
+    const std::optional<Move>& lastMove() const { return lastMove_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,6 +64,14 @@ private:
     // What current_ shows; a frame with the same picture is skipped.
     std::optional<PetController::Picture> currentPicture_;
     QPoint currentOffset_; // of the panel's frame in the buffers, device pixels
+    // The painter's buffer for each buffer's frame area: a painter on a new
+    // image sets up a paint engine every frame.
+    QImage currentFrame_;
+    QImage nextFrame_;
+    std::optional<Move> lastMove_;
+
+    std::optional<QPoint> moveFromCurrent(const PetController::Picture& picture, QPoint offset,
+                                          QSize framePixels) const;
 };
 
 } // namespace zumbly

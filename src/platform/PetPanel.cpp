@@ -99,6 +99,22 @@ public:
         used_ += bytes;
     }
 
+    // What lay in `from` moved by `by`, cleared where it was (the context's
+    // foreground is 0: clear in an ARGB window).
+    void move(xcb_window_t window, xcb_gcontext_t gc, const QRect& from, QPoint by)
+    {
+        const QRect to = from.translated(by);
+        xcb_copy_area(c_, window, window, gc, static_cast<int16_t>(from.x()), static_cast<int16_t>(from.y()),
+                      static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()), static_cast<uint16_t>(from.width()),
+                      static_cast<uint16_t>(from.height()));
+        std::vector<xcb_rectangle_t> uncovered;
+        for (const QRect& r : QRegion(from).subtracted(to))
+            uncovered.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                                 static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+        if (!uncovered.empty())
+            xcb_poly_fill_rectangle(c_, window, gc, static_cast<uint32_t>(uncovered.size()), uncovered.data());
+    }
+
     void flush()
     {
         // Asked after every few batches: the reply wakes the app's reader
@@ -354,6 +370,20 @@ void PetPanel::present(const QImage& picture, const QRect& devicePixels)
                             static_cast<int>(std::ceil((r.bottom() + 1) / dpr)) - 1)));
     }
     applyPendingMove();
+}
+
+void PetPanel::presentMoved(const QImage& picture, const QRect& from, QPoint by)
+{
+    const QRect r = picture.rect();
+    // Only a redirected window keeps all of its pixels to move; the shape
+    // fallback's window has none to keep.
+    if (!shapeFallback_ && r.contains(from) && r.contains(from.translated(by))
+        && picture.format() == QImage::Format_ARGB32_Premultiplied && canPresentDirectly()) {
+        Presenter::shared()->move(presentWindow_, gc_, from, by);
+        applyPendingMove();
+        return;
+    }
+    present(picture, from | from.translated(by));
 }
 
 void PetPanel::flushPresented()

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 using namespace zumbly;
@@ -578,5 +579,66 @@ TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
             const QImage kept = shown(p);
             EXPECT_EQ(kept, draw(p)) << static_cast<int>(s.state) << " facing " << facing;
         }
+    }
+}
+
+// Most frames of a walk are the frame before moved by whole device pixels:
+// the view moves those pixels instead of drawing them, and the result is
+// what drawing gives.
+TEST_F(Repaint, AWalkMovesThePixelsItWouldDraw)
+{
+    PetController& p = makeIdle(300);
+    p.nextChatter = 1e9;
+    p.state = PetState::walk;
+    p.walkTarget = 1100;
+    int moved = 0, frames = 0;
+    for (int i = 0; i < 120 && p.state == PetState::walk; ++i) { // four seconds at 30 Hz
+        p.tick(1.0 / 30, 0, QPointF(5, 700), false);
+        if (p.view->renderFrame().isEmpty())
+            continue;
+        ++frames;
+        moved += p.view->lastMove().has_value();
+        ASSERT_EQ(shown(p), draw(p)) << "frame " << i << (p.view->lastMove() ? ", moved" : ", drawn");
+    }
+    EXPECT_GT(frames, 100);
+    EXPECT_GT(moved, frames / 2);
+}
+
+// Which is so at any scale: a sprite raised by whole device pixels is drawn
+// as the same pixels, raised.
+TEST_F(Repaint, ASpriteRaisedByWholeDevicePixelsIsTheSamePixelsRaised)
+{
+    for (double scale : {1.0, 2.0}) {
+        screens.current.screens[0].scale = scale;
+        PetController& p = makeIdle();
+        p.state = PetState::walk;
+        const QSizeF size = p.window->frame().size();
+        const auto frameAt = [&](double t, PetController::Picture& pic) {
+            p.time = p.stateTime = t;
+            QImage frame((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            frame.setDevicePixelRatio(scale);
+            frame.fill(Qt::transparent);
+            pic = p.picture(QRectF(QPointF(0, 0), size), frame);
+            QPainter painter(&frame);
+            p.draw(painter, pic);
+            return frame;
+        };
+        int compared = 0;
+        for (int i = 0; i + 1 < 40; ++i) {
+            PetController::Picture a, b;
+            const QImage fa = frameAt(i / 30.0, a), fb = frameAt((i + 1) / 30.0, b);
+            const double rise = (b.sprite.by - a.sprite.by) * scale;
+            if (a.sprite.image != b.sprite.image || rise == 0 || rise != std::round(rise))
+                continue;
+            ++compared;
+            const int dy = -static_cast<int>(rise);
+            QImage raised(fa.size(), fa.format());
+            raised.fill(Qt::transparent);
+            for (int y = std::max(0, -dy); y < fa.height() && y + dy < fa.height(); ++y)
+                std::memcpy(raised.scanLine(y + dy), fa.constScanLine(y), static_cast<size_t>(fa.bytesPerLine()));
+            raised.setDevicePixelRatio(scale);
+            EXPECT_EQ(raised, fb) << "scale " << scale << ", frame " << i;
+        }
+        EXPECT_GT(compared, 5) << "scale " << scale;
     }
 }

@@ -85,3 +85,52 @@ TEST(PetPanelOnX11, PresentedPixelsAreTheWindowsPixels)
         EXPECT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32)) << round.r.x() << "," << round.r.y();
     }
 }
+
+// A picture moved as a whole (a walking step) is moved by the server: the
+// window then holds the moved pixels, and what was left behind is clear.
+TEST(PetPanelOnX11, MovedPixelsAreTheWindowsPixels)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    PetPanel panel;
+    panel.setContentSize(QSize(120, 90));
+    panel.move(300, 200);
+    Content content(&panel);
+    content.setGeometry(panel.rect());
+    QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    content.picture = picture;
+    panel.orderFrontRegardless();
+    ASSERT_TRUE(zumbly::testing::waitFor([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
+    ASSERT_FALSE(panel.usesShapeFallback()) << "the server moves pixels only with a compositor";
+
+    // A sprite: a frame of colour around a faint middle, clear all round.
+    QRect at(30, 30, 24, 20);
+    const auto drawnAt = [&](const QRect& r) {
+        QImage image(picture.size(), picture.format());
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r.adjusted(1, 1, -1, -1), QColor(200, 40, 10));
+        p.fillRect(r.adjusted(5, 5, -5, -5), QColor(0, 90, 200, 100));
+        return image;
+    };
+    picture = drawnAt(at);
+    content.picture = picture;
+    panel.present(picture, picture.rect());
+    PetPanel::flushPresented();
+    wait(50);
+    ASSERT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32));
+
+    // Right and up, left and down, and further than its own size.
+    for (const QPoint by : {QPoint(1, -1), QPoint(3, 0), QPoint(-2, 2), QPoint(0, -1), QPoint(40, 25)}) {
+        const QRect from = at;
+        at.translate(by);
+        picture = drawnAt(at);
+        content.picture = picture;
+        panel.presentMoved(picture, from, by);
+        PetPanel::flushPresented();
+        wait(50);
+        EXPECT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32)) << by.x() << "," << by.y();
+    }
+}
