@@ -1,6 +1,6 @@
 #include "platform/PetPanel.h"
 
-#include "platform/CompositorWatch.h"
+#include "platform/SelectionWatch.h"
 #include "platform/FloatingLayer.h"
 #include "platform/Screens.h"
 #include "platform/X11Display.h"
@@ -301,8 +301,8 @@ PetPanel::PetPanel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(false);
     shapeFallback_ = x11Display() && !compositorActive();
-    if (CompositorWatch* watch = CompositorWatch::shared())
-        connect(watch, &CompositorWatch::activeChanged, this, [this](bool active) { setShapeFallback(!active); });
+    if (SelectionWatch* watch = SelectionWatch::compositor())
+        connect(watch, &SelectionWatch::ownedChanged, this, [this](bool active) { setShapeFallback(!active); });
     setContentSize(QSize(200, 200));
     winId(); // create the native window now so its input shape can be set
     applyInputShape();
@@ -572,8 +572,8 @@ void PetPanel::setShapeFromAlpha(const QImage& picture)
 
 bool PetPanel::compositorActive()
 {
-    const CompositorWatch* watch = CompositorWatch::shared();
-    return watch && watch->active();
+    const SelectionWatch* watch = SelectionWatch::compositor();
+    return watch && watch->owned();
 }
 
 } // namespace zumbly

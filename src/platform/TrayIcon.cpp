@@ -1,5 +1,6 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/SelectionWatch.h"
 #include "platform/X11Display.h"
 
 #include <QCursor>
@@ -25,8 +26,15 @@ namespace {
 const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 // An XEmbed tray announces itself only to clients listening on the root
-// window; asking for the selection's owner now and then is enough here.
+// window; without XFixes to hear it, its selection's owner is asked now and
+// then.
 constexpr int kXEmbedPollMs = 1000;
+
+bool xembedTrayRuns()
+{
+    const SelectionWatch* tray = SelectionWatch::systemTray();
+    return tray ? tray->owned() : X11Display::systemTrayRunning();
+}
 // A launch waits this long at most to learn whether a tray runs. The call
 // itself may take longer (a bus starting the watcher): its answer still
 // brings the paw.
@@ -97,9 +105,9 @@ void TrayIcon::show()
         tray_->show();
         return;
     }
-    if (xembedPoll_) // already watching
+    if (watching_)
         return;
-    if (X11Display::systemTrayRunning())
+    if (xembedTrayRuns())
         return dock();
     watch();
     if (!watcher_) // no session bus
@@ -118,9 +126,17 @@ void TrayIcon::watch()
         bus.connect(QString(), kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
                     SLOT(hostRegistered()));
     }
+    watching_ = true;
+    if (SelectionWatch* tray = SelectionWatch::systemTray(); tray && tray->followed()) {
+        connect(tray, &SelectionWatch::ownedChanged, this, [this](bool owned) {
+            if (owned)
+                dock();
+        });
+        return;
+    }
     xembedPoll_ = new QTimer(this);
     connect(xembedPoll_, &QTimer::timeout, this, [this] {
-        if (X11Display::systemTrayRunning())
+        if (xembedTrayRuns())
             dock();
     });
     xembedPoll_->start(kXEmbedPollMs);
@@ -160,6 +176,8 @@ void TrayIcon::dock()
     }
     if (xembedPoll_) // this may be its timeout
         std::exchange(xembedPoll_, nullptr)->deleteLater();
+    if (SelectionWatch* tray = SelectionWatch::systemTray())
+        disconnect(tray, &SelectionWatch::ownedChanged, this, nullptr);
 
     tray_ = new QSystemTrayIcon(this);
     tray_->setIcon(pawIcon());

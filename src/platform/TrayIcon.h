@@ -55,7 +55,8 @@ private:
     std::unique_ptr<QMenu> menu_;
     QSystemTrayIcon* tray_ = nullptr;
     QDBusServiceWatcher* watcher_ = nullptr;
-    QTimer* xembedPoll_ = nullptr;
+    QTimer* xembedPoll_ = nullptr; // without XFixes
+    bool watching_ = false;
     std::optional<bool> trayRuns_;
 };
 
