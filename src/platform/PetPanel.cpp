@@ -107,12 +107,26 @@ public:
         xcb_copy_area(c_, window, window, gc, static_cast<int16_t>(from.x()), static_cast<int16_t>(from.y()),
                       static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()), static_cast<uint16_t>(from.width()),
                       static_cast<uint16_t>(from.height()));
-        std::vector<xcb_rectangle_t> uncovered;
-        for (const QRect& r : QRegion(from).subtracted(to))
-            uncovered.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                                 static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-        if (!uncovered.empty())
-            xcb_poly_fill_rectangle(c_, window, gc, static_cast<uint32_t>(uncovered.size()), uncovered.data());
+        // What it left: a band beside it and one above or below it.
+        const QRect overlap = from & to;
+        QRect bands[2] = {from, QRect()};
+        if (!overlap.isEmpty()) {
+            bands[0] = by.x() > 0   ? QRect(from.left(), from.top(), by.x(), from.height())
+                : by.x() < 0        ? QRect(overlap.right() + 1, from.top(), -by.x(), from.height())
+                                    : QRect();
+            bands[1] = by.y() > 0   ? QRect(overlap.left(), from.top(), overlap.width(), by.y())
+                : by.y() < 0        ? QRect(overlap.left(), overlap.bottom() + 1, overlap.width(), -by.y())
+                                    : QRect();
+        }
+        xcb_rectangle_t uncovered[2];
+        uint32_t n = 0;
+        for (const QRect& r : bands) {
+            if (!r.isEmpty())
+                uncovered[n++] = {static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                                  static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())};
+        }
+        if (n > 0)
+            xcb_poly_fill_rectangle(c_, window, gc, n, uncovered);
     }
 
     void flush()
