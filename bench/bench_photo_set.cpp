@@ -253,9 +253,10 @@ void printSummary()
         std::printf("%-12s %-40s IoU %.3f  cut-out %.3f%s\n", qPrintable(r.photo->name), qPrintable(r.photo->kind),
                     r.spriteIoU, r.cutIoU, r.photo->heldOut ? "  (held out)" : "");
     }
-    std::printf("mean IoU %.3f over %zu photos (tuned on %d: %.3f; held out, new, %d: %.3f); lowest %.3f (%s)\n",
-                sum / double(results.size()), results.size(), tuned, tuned ? tunedSum / tuned : 0.0, held,
-                held ? heldSum / held : 0.0, lowest, qPrintable(worst));
+    std::printf("mean IoU %.3f over %zu photos", sum / double(results.size()), results.size());
+    if (held > 0)
+        std::printf(" (tuned on %d: %.3f; held out, new, %d: %.3f)", tuned, tuned ? tunedSum / tuned : 0.0, held, heldSum / held);
+    std::printf("; lowest %.3f (%s)\n", lowest, qPrintable(worst));
 }
 
 } // namespace

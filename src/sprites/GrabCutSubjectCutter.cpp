@@ -206,8 +206,10 @@ struct Piece {
     // In the lower half, of colours the upper part of the border lacks: a
     // body running off the bottom.
     bool lowerOnly = false;
-    // Whether the subject runs off the photo here.
-    bool subject() const { return (!soft && likeCore) || lowerOnly; }
+    // Whether the subject runs off the photo here. Blurred, the core's
+    // colours are a soft background of them, except along the bottom: there
+    // they are the subject's body, out of the focus its face is in.
+    bool subject() const { return (likeCore && (!soft || side == 2)) || lowerOnly; }
 };
 
 std::vector<Piece> borderPieces(cv::Size size, int band)

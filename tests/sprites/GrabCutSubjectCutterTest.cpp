@@ -1,6 +1,7 @@
 #include "sprites/GrabCutSubjectCutter.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,18 @@ void paintFace(QPainter& p, QPointF centre, double size, QColor muzzle)
     p.drawEllipse(centre + QPointF(size * 0.45, -size * 0.4), size * 0.1, size * 0.1);
 }
 
+// A blurred background, 800 x 600: a gradient from `from` to the far corner.
+QImage blurred(QPointF from, QColor start, QColor end)
+{
+    QImage image(800, 600, QImage::Format_RGBA8888);
+    QPainter p(&image);
+    QLinearGradient soft(from, QPointF(800, 600));
+    soft.setColorAt(0, start);
+    soft.setColorAt(1, end);
+    p.fillRect(image.rect(), soft);
+    return image;
+}
+
 double opaqueShare(const QImage& cut)
 {
     long n = 0;
@@ -144,14 +157,7 @@ TEST(GrabCutSubjectCutter, CloseUpsKeepTheWholeSubjectAsItAppears)
     }
     // A furry head running off the top, left and bottom before a soft
     // background on the right: the head, up to where the background starts.
-    QImage threeSides(800, 600, QImage::Format_RGBA8888);
-    {
-        QPainter p(&threeSides);
-        QLinearGradient soft(560, 0, 800, 600);
-        soft.setColorAt(0, QColor(200, 180, 185));
-        soft.setColorAt(1, QColor(170, 160, 170));
-        p.fillRect(threeSides.rect(), soft);
-    }
+    QImage threeSides = blurred({560, 0}, QColor(200, 180, 185), QColor(170, 160, 170));
     paintFur(threeSides, QRect(0, 0, 560, 600), QColor(150, 110, 70));
     {
         QPainter p(&threeSides);
@@ -159,13 +165,38 @@ TEST(GrabCutSubjectCutter, CloseUpsKeepTheWholeSubjectAsItAppears)
         p.setPen(Qt::NoPen);
         paintFace(p, {300, 300}, 200, QColor(185, 140, 100));
     }
+    // A furry head in focus above its body, which runs off the bottom out of
+    // focus, before a blurred background: head and body, not the head alone.
+    QImage blurredBody = blurred({0, 0}, QColor(185, 175, 150), QColor(150, 150, 120));
+    {
+        QPainter p(&blurredBody);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(165, 100, 50));
+        p.drawEllipse(QRectF(100, 380, 600, 440)); // body
+    }
+    QImage head(blurredBody.size(), QImage::Format_RGBA8888);
+    paintFur(head, head.rect(), QColor(165, 100, 50));
+    {
+        QPainter p(&blurredBody);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addEllipse(QRectF(230, 90, 340, 380));
+        p.setClipPath(outline);
+        p.drawImage(0, 0, head);
+        p.setClipping(false);
+        p.setPen(Qt::NoPen);
+        paintFace(p, {400, 280}, 150, QColor(60, 45, 45));
+    }
     const struct {
         const char* name;
         QImage photo;
         QSize size;
+        double filled = 0.85; // share of the cut-out's box that is opaque
     } cases[] = {
         {"face filling the frame", filling, {600, 600}},
         {"head running off three sides", threeSides, {560, 600}},
+        {"head above a blurred body", blurredBody, {600, 510}, 0.55}, // a round head on round shoulders
     };
     const GrabCutSubjectCutter cutter;
     for (const auto& c : cases) {
@@ -173,7 +204,7 @@ TEST(GrabCutSubjectCutter, CloseUpsKeepTheWholeSubjectAsItAppears)
         ASSERT_TRUE(cut) << c.name;
         EXPECT_NEAR(cut->width(), c.size.width(), c.size.width() * 0.08) << c.name;
         EXPECT_NEAR(cut->height(), c.size.height(), c.size.height() * 0.08) << c.name;
-        EXPECT_GT(opaqueShare(*cut), 0.85) << c.name;
+        EXPECT_GT(opaqueShare(*cut), c.filled) << c.name;
     }
 }
 
