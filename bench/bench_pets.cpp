@@ -123,10 +123,15 @@ void BM_ViewFrame(benchmark::State& st)
     PetController pet(KittenArt::makePet());
     pet.state = PetState::walk;
     pet.walkTarget = 1e9;
+    long frames = 0, moved = 0;
     for (auto _ : st) {
         pet.time += 1.0 / 30;
         benchmark::DoNotOptimize(pet.view->renderFrame());
+        moved += pet.view->lastMove().has_value();
+        ++frames;
     }
+    // The share of frames that moved the last one's pixels instead of drawing.
+    st.counters["moved/frame"] = static_cast<double>(moved) / static_cast<double>(frames);
 }
 
 // The view's frame of a walking pet that speaks: the bob moves the bubble
