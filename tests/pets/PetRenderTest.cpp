@@ -582,26 +582,36 @@ TEST_F(Repaint, TheKeptPictureMatchesAFreshDrawingFrameAfterFrame)
     }
 }
 
-// Most frames of a walk are the frame before moved by whole device pixels:
-// the view moves those pixels instead of drawing them, and the result is
-// what drawing gives.
+// Most frames of a walk, either way, are the frame before moved by whole
+// device pixels: the view moves those pixels instead of drawing them, and
+// the result is what drawing gives.
 TEST_F(Repaint, AWalkMovesThePixelsItWouldDraw)
 {
-    PetController& p = makeIdle(300);
-    p.nextChatter = 1e9;
-    p.state = PetState::walk;
-    p.walkTarget = 1100;
-    int moved = 0, frames = 0;
-    for (int i = 0; i < 120 && p.state == PetState::walk; ++i) { // four seconds at 30 Hz
-        p.tick(1.0 / 30, 0, QPointF(5, 700), false);
-        if (p.view->renderFrame().isEmpty())
-            continue;
-        ++frames;
-        moved += p.view->lastMove().has_value();
-        ASSERT_EQ(shown(p), draw(p)) << "frame " << i << (p.view->lastMove() ? ", moved" : ", drawn");
+    const struct {
+        const char* name;
+        double x, walkTarget;
+    } cases[] = {
+        {"walking right", 300, 1100},
+        {"walking left", 1100, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PetController& p = makeIdle(c.x);
+        p.nextChatter = 1e9;
+        p.state = PetState::walk;
+        p.walkTarget = c.walkTarget;
+        int moved = 0, frames = 0;
+        for (int i = 0; i < 120 && p.state == PetState::walk; ++i) { // four seconds at 30 Hz
+            p.tick(1.0 / 30, 0, QPointF(5, 700), false);
+            if (p.view->renderFrame().isEmpty())
+                continue;
+            ++frames;
+            moved += p.view->lastMove().has_value();
+            ASSERT_EQ(shown(p), draw(p)) << "frame " << i << (p.view->lastMove() ? ", moved" : ", drawn");
+        }
+        EXPECT_GT(frames, 100);
+        EXPECT_GT(moved, frames / 2);
     }
-    EXPECT_GT(frames, 100);
-    EXPECT_GT(moved, frames / 2);
 }
 
 // Which is so at any scale: a sprite raised by whole device pixels is drawn
