@@ -99,34 +99,15 @@ public:
         used_ += bytes;
     }
 
-    // What lay in `from` moved by `by`, cleared where it was (the context's
-    // foreground is 0: clear in an ARGB window).
+    // What lay in `from` moved by `by`, cleared where it was: one copy of
+    // `from` and the clear pixels it moves over its old place.
     void move(xcb_window_t window, xcb_gcontext_t gc, const QRect& from, QPoint by)
     {
-        const QRect to = from.translated(by);
-        xcb_copy_area(c_, window, window, gc, static_cast<int16_t>(from.x()), static_cast<int16_t>(from.y()),
-                      static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()), static_cast<uint16_t>(from.width()),
-                      static_cast<uint16_t>(from.height()));
-        // What it left: a band beside it and one above or below it.
-        const QRect overlap = from & to;
-        QRect bands[2] = {from, QRect()};
-        if (!overlap.isEmpty()) {
-            bands[0] = by.x() > 0   ? QRect(from.left(), from.top(), by.x(), from.height())
-                : by.x() < 0        ? QRect(overlap.right() + 1, from.top(), -by.x(), from.height())
-                                    : QRect();
-            bands[1] = by.y() > 0   ? QRect(overlap.left(), from.top(), overlap.width(), by.y())
-                : by.y() < 0        ? QRect(overlap.left(), overlap.bottom() + 1, overlap.width(), -by.y())
-                                    : QRect();
-        }
-        xcb_rectangle_t uncovered[2];
-        uint32_t n = 0;
-        for (const QRect& r : bands) {
-            if (!r.isEmpty())
-                uncovered[n++] = {static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                                  static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())};
-        }
-        if (n > 0)
-            xcb_poly_fill_rectangle(c_, window, gc, n, uncovered);
+        const QRect source = from | from.translated(-by);
+        const QRect to = source.translated(by);
+        xcb_copy_area(c_, window, window, gc, static_cast<int16_t>(source.x()), static_cast<int16_t>(source.y()),
+                      static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()),
+                      static_cast<uint16_t>(source.width()), static_cast<uint16_t>(source.height()));
     }
 
     void flush()
@@ -390,8 +371,10 @@ void PetPanel::presentMoved(const QImage& picture, const QRect& from, QPoint by)
 {
     const QRect r = picture.rect();
     // Only a redirected window keeps all of its pixels to move; the shape
-    // fallback's window has none to keep.
-    if (!shapeFallback_ && r.contains(from) && r.contains(from.translated(by))
+    // fallback's window has none to keep. Outside `from` the window is clear:
+    // what the copy brings over the old place from there clears it, if it
+    // lies in the window.
+    if (!shapeFallback_ && r.contains(from | from.translated(-by)) && r.contains(from.translated(by))
         && picture.format() == QImage::Format_ARGB32_Premultiplied && canPresentDirectly()) {
         Presenter::shared()->move(presentWindow_, gc_, from, by);
         applyPendingMove();

@@ -63,9 +63,10 @@ public:
     // repaints that part from the content widget. A window move waiting for
     // this frame goes with it.
     void present(const QImage& picture, const QRect& devicePixels);
-    // The same when `picture` is the one presented before with what lay in
-    // `from` moved by `by` and cleared where it was: on X11 with a compositor
-    // the server moves the pixels itself, and only the request goes out.
+    // The same when `picture` is the one presented before, clear outside
+    // `from`, with what lay in `from` moved by `by` and cleared where it was:
+    // on X11 with a compositor the server moves the pixels itself, and only
+    // the request goes out.
     void presentMoved(const QImage& picture, const QRect& from, QPoint by);
     // Sends what present() queued, and the moves still waiting for a frame.
     static void flushPresented();
