@@ -166,12 +166,14 @@ float distanceTo(const cv::Vec3f& c, const std::vector<cv::Vec3f>& set)
     return nearest;
 }
 
-// Fine detail of the photo at the working size, read at four times that size
-// (a background a few photo pixels soft looks sharp once shrunk to the
+// Fine detail of the photo at the working size, read at `reading` times that
+// size (a background a few photo pixels soft looks sharp once shrunk to the
 // working copy).
-cv::Mat detailMap(const cv::Mat& full, cv::Size workSize)
+constexpr double kDetailReading = 4.0;
+
+cv::Mat detailMap(const cv::Mat& full, cv::Size workSize, double reading = kDetailReading)
 {
-    const double scale = std::min(1.0, 4.0 * workSize.width / full.cols);
+    const double scale = std::min(1.0, reading * workSize.width / full.cols);
     cv::Mat gray, big, detail, small;
     // Grey first: shrinking one channel instead of four.
     cv::cvtColor(full, gray, cv::COLOR_RGBA2GRAY);
@@ -238,6 +240,20 @@ std::vector<cv::Vec3f> coloursIn(const cv::Mat& lab, const cv::Rect& rect)
         for (int x = rect.x; x < rect.x + rect.width; ++x)
             out.push_back(lab.at<cv::Vec3f>(y, x));
     return out;
+}
+
+// Nothing along the edge blurred, and the edge typically kBusyEdge times
+// busier than the salient core: fur, foliage or hair all round a face.
+bool busyAllRound(const cv::Mat& detail, const cv::Mat& core, const std::vector<Piece>& pieces)
+{
+    const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
+    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieceDetails.at<float>(int(i)) = median(detail(pieces[i].rect));
+        if (pieceDetails.at<float>(int(i)) < kBlurredPiece * coreDetail)
+            return false;
+    }
+    return median(pieceDetails) >= kBusyEdge * coreDetail;
 }
 
 // Saliency from the background pieces: hard to reach from them without
@@ -470,7 +486,6 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     // A flat subject (a painted disc) has no detail at all; blur and busyness
     // are then judged against a little.
     const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
-    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
     int softPieces = 0, likeCorePieces = 0;
     for (Piece& p : pieces) {
         int like = 0, likeUpper = 0, likeSurface = 0;
@@ -485,7 +500,6 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         p.likeCore = like >= most;
         p.lowerOnly = lower && likeUpper < most && likeSurface < most;
         p.soft = pieceDetail < kBlurredPiece * coreDetail;
-        pieceDetails.at<float>(int(&p - pieces.data())) = float(pieceDetail);
         softPieces += p.soft;
         likeCorePieces += p.likeCore;
     }
@@ -498,8 +512,13 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         if (!p.subject())
             background.push_back(p);
 
+    // How busy the edge looks against the subject depends on the scale it is
+    // read at (a coat finer than the grass around it looks smooth once
+    // shrunk): the frame is filled only when a reading at twice the
+    // resolution agrees.
     cv::Mat subject;
-    if (background.empty() || (softPieces == 0 && median(pieceDetails) >= kBusyEdge * coreDetail)) {
+    if (background.empty()
+        || (busyAllRound(detail, core, pieces) && busyAllRound(detailMap(full, workSize, 2 * kDetailReading), core, pieces))) {
         // The subject fills the frame: the sprite is the photo as it is.
         subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
     } else {
