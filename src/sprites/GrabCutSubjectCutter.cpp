@@ -30,6 +30,12 @@ constexpr int kUpperColours = 6;
 constexpr float kNearCore = 20.0f;
 constexpr float kNearUpper = 25.0f;
 constexpr double kMostOfPiece = 0.5;
+// The subject runs off a piece only when something at least faintly salient
+// (this share of the cut between salient and not) comes within kReach band
+// widths of it: the subject's colours along an edge nothing salient
+// reaches are a background of them (a lawn of a grey coat's greys).
+constexpr double kFaint = 0.3;
+constexpr int kReach = 3;
 // A piece of border is blurred when its detail is below this share of the
 // salient core's.
 constexpr double kBlurredPiece = 0.35;
@@ -203,7 +209,7 @@ struct Piece {
     cv::Rect rect;
     int side = 0; // 0 top, 1 right, 2 bottom, 3 left
     bool soft = false;
-    // Of the salient core's colours.
+    // Of the salient core's colours, with something salient near.
     bool likeCore = false;
     // In the lower half, of colours the upper part of the border lacks: a
     // body running off the bottom.
@@ -231,6 +237,19 @@ std::vector<Piece> borderPieces(cv::Size size, int band)
             pieces.push_back(p);
         }
     return pieces;
+}
+
+// The strip of `depth` pixels just inside a piece of the edge band.
+cv::Rect stripInside(const Piece& p, int band, int depth, cv::Size size)
+{
+    cv::Rect strip = p.rect;
+    switch (p.side) {
+    case 0: strip = cv::Rect(strip.x, strip.y + band, strip.width, depth); break;
+    case 1: strip = cv::Rect(strip.x - depth, strip.y, depth, strip.height); break;
+    case 2: strip = cv::Rect(strip.x, strip.y - depth, strip.width, depth); break;
+    default: strip = cv::Rect(strip.x + band, strip.y, depth, strip.height); break;
+    }
+    return strip & cv::Rect(0, 0, size.width, size.height);
 }
 
 std::vector<cv::Vec3f> coloursIn(const cv::Mat& lab, const cv::Rect& rect)
@@ -461,7 +480,8 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     const cv::Mat first = salience(lab, pieces, soft);
     cv::Mat scaled, core;
     first.convertTo(scaled, CV_8U, 255.0);
-    cv::threshold(scaled, core, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const double coreCut = cv::threshold(scaled, core, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const cv::Mat faint = scaled > kFaint * coreCut;
     if (cv::countNonZero(core) == 0 || cv::mean(first, core)[0] - cv::mean(first, ~core)[0] < kMinCoreContrast)
         return {};
 
@@ -497,7 +517,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         const double most = kMostOfPiece * double(p.rect.area());
         const double pieceDetail = median(detail(p.rect));
         const bool lower = p.side == 2 || (p.side % 2 == 1 && p.rect.y >= lab.rows / 2 - 1);
-        p.likeCore = like >= most;
+        p.likeCore = like >= most && cv::countNonZero(faint(stripInside(p, band, kReach * band, lab.size()))) > 0;
         p.lowerOnly = lower && likeUpper < most && likeSurface < most;
         p.soft = pieceDetail < kBlurredPiece * coreDetail;
         softPieces += p.soft;
