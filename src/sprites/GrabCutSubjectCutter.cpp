@@ -30,6 +30,12 @@ constexpr int kUpperColours = 6;
 constexpr float kNearCore = 20.0f;
 constexpr float kNearUpper = 25.0f;
 constexpr double kMostOfPiece = 0.5;
+// The subject runs off a piece only when something at least faintly salient
+// (this share of the cut between salient and not) comes within kReach band
+// widths of it: the subject's colours along an edge nothing salient
+// reaches are a background of them (a lawn of a grey coat's greys).
+constexpr double kFaint = 0.3;
+constexpr int kReach = 3;
 // A piece of border is blurred when its detail is below this share of the
 // salient core's.
 constexpr double kBlurredPiece = 0.35;
@@ -166,12 +172,14 @@ float distanceTo(const cv::Vec3f& c, const std::vector<cv::Vec3f>& set)
     return nearest;
 }
 
-// Fine detail of the photo at the working size, read at four times that size
-// (a background a few photo pixels soft looks sharp once shrunk to the
+// Fine detail of the photo at the working size, read at `reading` times that
+// size (a background a few photo pixels soft looks sharp once shrunk to the
 // working copy).
-cv::Mat detailMap(const cv::Mat& full, cv::Size workSize)
+constexpr double kDetailReading = 4.0;
+
+cv::Mat detailMap(const cv::Mat& full, cv::Size workSize, double reading = kDetailReading)
 {
-    const double scale = std::min(1.0, 4.0 * workSize.width / full.cols);
+    const double scale = std::min(1.0, reading * workSize.width / full.cols);
     cv::Mat gray, big, detail, small;
     // Grey first: shrinking one channel instead of four.
     cv::cvtColor(full, gray, cv::COLOR_RGBA2GRAY);
@@ -201,7 +209,7 @@ struct Piece {
     cv::Rect rect;
     int side = 0; // 0 top, 1 right, 2 bottom, 3 left
     bool soft = false;
-    // Of the salient core's colours.
+    // Of the salient core's colours, with something salient near.
     bool likeCore = false;
     // In the lower half, of colours the upper part of the border lacks: a
     // body running off the bottom.
@@ -231,6 +239,19 @@ std::vector<Piece> borderPieces(cv::Size size, int band)
     return pieces;
 }
 
+// The strip of `depth` pixels just inside a piece of the edge band.
+cv::Rect stripInside(const Piece& p, int band, int depth, cv::Size size)
+{
+    cv::Rect strip = p.rect;
+    switch (p.side) {
+    case 0: strip = cv::Rect(strip.x, strip.y + band, strip.width, depth); break;
+    case 1: strip = cv::Rect(strip.x - depth, strip.y, depth, strip.height); break;
+    case 2: strip = cv::Rect(strip.x, strip.y - depth, strip.width, depth); break;
+    default: strip = cv::Rect(strip.x + band, strip.y, depth, strip.height); break;
+    }
+    return strip & cv::Rect(0, 0, size.width, size.height);
+}
+
 std::vector<cv::Vec3f> coloursIn(const cv::Mat& lab, const cv::Rect& rect)
 {
     std::vector<cv::Vec3f> out;
@@ -238,6 +259,20 @@ std::vector<cv::Vec3f> coloursIn(const cv::Mat& lab, const cv::Rect& rect)
         for (int x = rect.x; x < rect.x + rect.width; ++x)
             out.push_back(lab.at<cv::Vec3f>(y, x));
     return out;
+}
+
+// Nothing along the edge blurred, and the edge typically kBusyEdge times
+// busier than the salient core: fur, foliage or hair all round a face.
+bool busyAllRound(const cv::Mat& detail, const cv::Mat& core, const std::vector<Piece>& pieces)
+{
+    const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
+    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieceDetails.at<float>(int(i)) = median(detail(pieces[i].rect));
+        if (pieceDetails.at<float>(int(i)) < kBlurredPiece * coreDetail)
+            return false;
+    }
+    return median(pieceDetails) >= kBusyEdge * coreDetail;
 }
 
 // Saliency from the background pieces: hard to reach from them without
@@ -445,7 +480,8 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     const cv::Mat first = salience(lab, pieces, soft);
     cv::Mat scaled, core;
     first.convertTo(scaled, CV_8U, 255.0);
-    cv::threshold(scaled, core, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const double coreCut = cv::threshold(scaled, core, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    const cv::Mat faint = scaled > kFaint * coreCut;
     if (cv::countNonZero(core) == 0 || cv::mean(first, core)[0] - cv::mean(first, ~core)[0] < kMinCoreContrast)
         return {};
 
@@ -470,7 +506,6 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     // A flat subject (a painted disc) has no detail at all; blur and busyness
     // are then judged against a little.
     const double coreDetail = std::max(kLeastDetail, double(median(detail, core)));
-    cv::Mat pieceDetails(1, int(pieces.size()), CV_32F);
     int softPieces = 0, likeCorePieces = 0;
     for (Piece& p : pieces) {
         int like = 0, likeUpper = 0, likeSurface = 0;
@@ -482,10 +517,9 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         const double most = kMostOfPiece * double(p.rect.area());
         const double pieceDetail = median(detail(p.rect));
         const bool lower = p.side == 2 || (p.side % 2 == 1 && p.rect.y >= lab.rows / 2 - 1);
-        p.likeCore = like >= most;
+        p.likeCore = like >= most && cv::countNonZero(faint(stripInside(p, band, kReach * band, lab.size()))) > 0;
         p.lowerOnly = lower && likeUpper < most && likeSurface < most;
         p.soft = pieceDetail < kBlurredPiece * coreDetail;
-        pieceDetails.at<float>(int(&p - pieces.data())) = float(pieceDetail);
         softPieces += p.soft;
         likeCorePieces += p.likeCore;
     }
@@ -498,8 +532,13 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         if (!p.subject())
             background.push_back(p);
 
+    // How busy the edge looks against the subject depends on the scale it is
+    // read at (a coat finer than the grass around it looks smooth once
+    // shrunk): the frame is filled only when a reading at twice the
+    // resolution agrees.
     cv::Mat subject;
-    if (background.empty() || (softPieces == 0 && median(pieceDetails) >= kBusyEdge * coreDetail)) {
+    if (background.empty()
+        || (busyAllRound(detail, core, pieces) && busyAllRound(detailMap(full, workSize, 2 * kDetailReading), core, pieces))) {
         // The subject fills the frame: the sprite is the photo as it is.
         subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
     } else {

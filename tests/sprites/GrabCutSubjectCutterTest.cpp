@@ -25,6 +25,32 @@ QImage paint(int w, int h, const std::function<void(QPainter&)>& draw)
     return image;
 }
 
+// Grass in tufts a few pixels wide all round an animal whose coat is finer
+// still: at a coarse reading the coat looks smooth and the grass far busier.
+QImage meadow()
+{
+    QImage image(800, 600, QImage::Format_RGBA8888);
+    std::uint32_t state = 777;
+    const auto next = [&state] { return int((state = state * 1664525u + 1013904223u) >> 26); };
+    constexpr int kTuft = 5;
+    for (int y = 0; y < 600; y += kTuft)
+        for (int x = 0; x < 800; x += kTuft) {
+            const int d = next() * 3 - 96;
+            for (int j = y; j < y + kTuft; ++j)
+                for (int i = x; i < x + kTuft; ++i)
+                    image.setPixelColor(i, j, QColor(std::clamp(110 + d, 0, 255), std::clamp(130 + d, 0, 255), std::clamp(60 + d / 2, 0, 255)));
+        }
+    QPainterPath body;
+    body.addEllipse(QRectF(200, 180, 400, 240));
+    for (int y = 180; y < 420; ++y)
+        for (int x = 200; x < 600; ++x)
+            if (body.contains(QPointF(x + 0.5, y + 0.5))) {
+                const int d = (x + y) % 2 ? 14 : -14;
+                image.setPixelColor(x, y, QColor(170 + d, 110 + d, 60 + d));
+            }
+    return image;
+}
+
 } // namespace
 
 TEST(GrabCutSubjectCutter, FlatOrTinyPhotosHaveNoSubject)
@@ -83,6 +109,7 @@ TEST(GrabCutSubjectCutter, CutsOutTheSubjectAndNothingElse)
              p.setPen(QPen(QColor(245, 245, 240), 14));
              p.drawEllipse(QRectF(477, 267, 56, 66)); // handle
          }), {240, 220}, 0.15}, // may take a sliver of table under the saucer
+        {"fine-coated animal on a meadow of coarser tufts", meadow(), {400, 240}, 0.15}, // may take a tuft at its rim
     };
     const GrabCutSubjectCutter cutter;
     for (const auto& c : cases) {
