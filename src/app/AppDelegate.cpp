@@ -141,7 +141,6 @@ void AppDelegate::tick()
         if (input_)
             input_->stopWatching();
         watching_ = false;
-        timer_.stop();
         return;
     }
     // A stall (sleep, a debugger) counts as at most a tenth of a second
@@ -197,18 +196,8 @@ void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
         wait = std::min(wait, kPointerLook);
     wait_ = std::max(wait, kFrame);
     // A change waited for is there when the timer fires, not a
-    // millisecond after it. At full rate the timer repeats: restarting it
-    // every frame costs more than the frame's drawing.
-    if (full) {
-        const int ms = static_cast<int>(std::lround(wait_ * 1000));
-        if (timer_.isActive() && !timer_.isSingleShot() && timer_.interval() == ms)
-            return;
-        timer_.setSingleShot(false);
-        timer_.start(ms);
-        return;
-    }
-    timer_.setSingleShot(true);
-    timer_.start(static_cast<int>(std::ceil(wait_ * 1000)));
+    // millisecond after it.
+    timer_.start(full ? static_cast<int>(std::lround(wait_ * 1000)) : static_cast<int>(std::ceil(wait_ * 1000)));
 }
 
 void AppDelegate::frameSoon()
@@ -217,7 +206,6 @@ void AppDelegate::frameSoon()
     // must not bring frames at their own rate.
     if (!launched_ || (timer_.isActive() && (timer_.remainingTime() == 0 || wait_ <= kFrame)))
         return;
-    timer_.setSingleShot(true);
     timer_.start(0);
 }
 
