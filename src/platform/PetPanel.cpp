@@ -275,8 +275,11 @@ public:
             return false;
         const QRect r(cn->x, cn->y, cn->width, cn->height);
         PetPanel* panel = it->panel;
-        const bool echo = r.size() == it->notifiedSize && r == panel->geometry() && panel->windowHandle()
-            && QGuiApplication::screenAt(r.center()) == panel->windowHandle()->screen();
+        const QScreen* screen = panel->windowHandle() ? panel->windowHandle()->screen() : nullptr;
+        const QRect g = panel->geometry();
+        const bool echo = screen && r.size() == it->notifiedSize
+            && r == PetPanel::devicePixelGeometry(g, screen->geometry(), screen->devicePixelRatio())
+            && QGuiApplication::screenAt(g.center()) == screen;
         if (!echo)
             it->notifiedSize = r.size();
         return echo;
@@ -365,6 +368,14 @@ void PetPanel::present(const QImage& picture, const QRect& devicePixels)
                             static_cast<int>(std::ceil((r.bottom() + 1) / dpr)) - 1)));
     }
     applyPendingMove();
+}
+
+QRect PetPanel::devicePixelGeometry(const QRect& points, const QRect& screen, qreal scale)
+{
+    // A screen's top-left is the same in points and in device pixels; the
+    // rest scales from there.
+    const QPoint origin = screen.topLeft();
+    return QRect((points.topLeft() - origin) * scale + origin, points.size() * scale);
 }
 
 void PetPanel::presentMoved(const QImage& picture, const QRect& from, QPoint by)

@@ -55,6 +55,10 @@ public:
 
     // Whether a compositing manager runs on the display (false off X11).
     static bool compositorActive();
+    // Where a window of geometry `points` lies in the X server's device
+    // pixels on a screen of geometry `screen` (points) at `scale`, as Qt
+    // places it.
+    static QRect devicePixelGeometry(const QRect& points, const QRect& screen, qreal scale);
 
     // Puts the pixels of `picture` (the whole window, premultiplied ARGB32 at
     // its device pixel ratio) inside `devicePixels` on screen. On X11 they go
