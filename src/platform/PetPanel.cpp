@@ -48,10 +48,11 @@ Display* x11Display()
 // would wake the server and the compositor once per panel). A small batch
 // is copied into the requests themselves; a large one (many pets moving)
 // would fill the socket and block the app, so its rectangles are copied
-// into a slot of a shared memory segment the X server reads from instead. The slots take turns; a slot is written again only once the
-// server has surely read it: a cheap request with a reply goes out after
-// every few batches, and its reply (or any later one, such as the input
-// query's) says so without anyone waiting for it. A slot not known to be
+// into a slot of a shared memory segment the X server reads from instead.
+// The slots take turns; a slot is written again only once the server has
+// surely read it: a cheap request with a reply goes out after every few
+// batches, and its reply (or any later one, such as the input query's) says
+// so without anyone waiting for it. A slot not known to be
 // read yet, pixels that do not fit and a server that cannot attach the
 // segment go through the connection.
 class Presenter {

@@ -1,7 +1,6 @@
 #include "platform/TrayIcon.h"
 
 #include "platform/SelectionWatch.h"
-#include "platform/X11Display.h"
 
 #include <QCursor>
 #include <QDBusConnection>
@@ -33,7 +32,7 @@ constexpr int kXEmbedPollMs = 1000;
 bool xembedTrayRuns()
 {
     const SelectionWatch* tray = SelectionWatch::systemTray();
-    return tray ? tray->owned() : X11Display::systemTrayRunning();
+    return tray && tray->owned();
 }
 // A launch waits this long at most to learn whether a tray runs. The call
 // itself may take longer (a bus starting the watcher): its answer still
