@@ -1,4 +1,6 @@
-// Pixels a pet panel presents are the window's pixels on the X server.
+// Pixels a pet panel presents are the window's pixels on the X server, and
+// where the panel lies in the server's device pixels is where it computes
+// (run at scale 2 too, by platform_x11_scaled_tests).
 #include "platform/PetPanel.h"
 #include "support/Waiting.h"
 
@@ -9,8 +11,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace zumbly;
 
@@ -45,22 +52,62 @@ QImage onServer(const PetPanel& panel)
     return panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The window's place on the root window and its size, as the server has it.
+QRect placeOnServer(WId window)
+{
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)), nullptr);
+    if (!g)
+        return {};
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window), g->root, 0, 0), nullptr);
+    const QRect r = t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+    std::free(t);
+    std::free(g);
+    return r;
+}
+
+// A panel shown on the server with a clear picture, which its content paints
+// when Qt asks.
+class ShownPetPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+            GTEST_SKIP() << "needs an X server";
+        panel.setContentSize(QSize(120, 90));
+        panel.move(300, 200);
+        content.setGeometry(panel.rect());
+        picture = QImage(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        content.picture = picture;
+        panel.orderFrontRegardless();
+        ASSERT_TRUE(
+            zumbly::testing::waitFor([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
+    }
+
+    // Sends what changed (by `present`), then reads the window back.
+    template <typename Present>
+    QImage shown(const QImage& next, Present present)
+    {
+        picture = next;
+        content.picture = picture;
+        present();
+        PetPanel::flushPresented();
+        wait(50);
+        return onServer(panel);
+    }
+
+    PetPanel panel;
+    Content content{&panel};
+    QImage picture;
+};
+
 } // namespace
 
-TEST(PetPanelOnX11, PresentedPixelsAreTheWindowsPixels)
+TEST_F(ShownPetPanel, PresentedPixelsAreTheWindowsPixels)
 {
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
-        GTEST_SKIP() << "needs an X server";
-    PetPanel panel;
-    panel.setContentSize(QSize(120, 90));
-    panel.move(300, 200);
-    Content content(&panel);
-    content.setGeometry(panel.rect());
-    QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    content.picture = picture;
-    panel.orderFrontRegardless();
-    ASSERT_TRUE(zumbly::testing::waitFor([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
 
     // Rounds of changed rectangles, one batch each: colours, a faint one, and
     // pixels cleared again; the two halves of the shared segment take turns.
@@ -73,35 +120,21 @@ TEST(PetPanelOnX11, PresentedPixelsAreTheWindowsPixels)
         {QRect(100, 70, 20, 20), QColor(250, 200, 0)}, {QRect(0, 0, 1, 1), QColor(1, 2, 3)},
     };
     for (const auto& round : rounds) {
+        QImage next = picture.copy();
         {
-            QPainter p(&picture);
+            QPainter p(&next);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.fillRect(round.r, round.c);
         }
-        content.picture = picture;
-        panel.present(picture, round.r);
-        PetPanel::flushPresented();
-        wait(50);
-        EXPECT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32)) << round.r.x() << "," << round.r.y();
+        EXPECT_EQ(shown(next, [&] { panel.present(picture, round.r); }), next.convertToFormat(QImage::Format_RGB32))
+            << round.r.x() << "," << round.r.y();
     }
 }
 
 // A picture moved as a whole (a walking step) is moved by the server: the
 // window then holds the moved pixels, and what was left behind is clear.
-TEST(PetPanelOnX11, MovedPixelsAreTheWindowsPixels)
+TEST_F(ShownPetPanel, MovedPixelsAreTheWindowsPixels)
 {
-    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
-        GTEST_SKIP() << "needs an X server";
-    PetPanel panel;
-    panel.setContentSize(QSize(120, 90));
-    panel.move(300, 200);
-    Content content(&panel);
-    content.setGeometry(panel.rect());
-    QImage picture(panel.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    content.picture = picture;
-    panel.orderFrontRegardless();
-    ASSERT_TRUE(zumbly::testing::waitFor([&] { return panel.windowHandle() && panel.windowHandle()->isExposed(); }));
     ASSERT_FALSE(panel.usesShapeFallback()) << "the server moves pixels only with a compositor";
 
     // A sprite: a frame of colour around a faint middle, clear all round.
@@ -115,22 +148,30 @@ TEST(PetPanelOnX11, MovedPixelsAreTheWindowsPixels)
         p.fillRect(r.adjusted(5, 5, -5, -5), QColor(0, 90, 200, 100));
         return image;
     };
-    picture = drawnAt(at);
-    content.picture = picture;
-    panel.present(picture, picture.rect());
-    PetPanel::flushPresented();
-    wait(50);
-    ASSERT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32));
+    const QImage first = drawnAt(at);
+    ASSERT_EQ(shown(first, [&] { panel.present(picture, picture.rect()); }), first.convertToFormat(QImage::Format_RGB32));
 
     // Right and up, left and down, and further than its own size.
     for (const QPoint by : {QPoint(1, -1), QPoint(3, 0), QPoint(-2, 2), QPoint(0, -1), QPoint(40, 25)}) {
         const QRect from = at;
         at.translate(by);
-        picture = drawnAt(at);
-        content.picture = picture;
-        panel.presentMoved(picture, from, by);
-        PetPanel::flushPresented();
-        wait(50);
-        EXPECT_EQ(onServer(panel), picture.convertToFormat(QImage::Format_RGB32)) << by.x() << "," << by.y();
+        const QImage next = drawnAt(at);
+        EXPECT_EQ(shown(next, [&] { panel.presentMoved(picture, from, by); }), next.convertToFormat(QImage::Format_RGB32))
+            << by.x() << "," << by.y();
+    }
+}
+
+TEST_F(ShownPetPanel, ItsGeometryInDevicePixelsIsTheServers)
+{
+    const QScreen* screen = panel.windowHandle()->screen();
+    for (const QPoint at : {QPoint(300, 200), QPoint(301, 200), QPoint(17, 333), QPoint(0, 0)}) {
+        panel.move(at);
+        const QRect expected =
+            PetPanel::devicePixelGeometry(panel.geometry(), screen->geometry(), screen->devicePixelRatio());
+        QRect server;
+        EXPECT_TRUE(zumbly::testing::waitFor([&] { return (server = placeOnServer(panel.winId())) == expected; }))
+            << "at " << at.x() << "," << at.y() << " scale " << screen->devicePixelRatio() << ": server "
+            << server.x() << "," << server.y() << " " << server.width() << "x" << server.height() << ", computed "
+            << expected.x() << "," << expected.y() << " " << expected.width() << "x" << expected.height();
     }
 }
