@@ -44,17 +44,19 @@ Display* x11Display()
     return x11 ? x11->display() : nullptr;
 }
 
-// The panels' changed pixels, sent together in one write (a write per panel
-// would wake the server and the compositor once per panel). A small batch
-// is copied into the requests themselves; a large one (many pets moving)
-// would fill the socket and block the app, so its rectangles are copied
-// into a slot of a shared memory segment the X server reads from instead.
+// The panels' changed pixels, sent together in one write: a write per panel
+// wakes the server, and the compositor after it, once per panel. The pieces
+// of a batch are held until it is sent, when their number is known. A lone
+// small piece (one pet's frame) goes in its request. Several, or a large
+// one, are copied into a slot of a shared memory segment the X server reads
+// from, so only short requests go out; xcb writes a request with much data
+// on its own, and many such writes could fill the socket and block the app.
 // The slots take turns; a slot is written again only once the server has
 // surely read it: a cheap request with a reply goes out after every few
 // batches, and its reply (or any later one, such as the input query's) says
-// so without anyone waiting for it. A slot not known to be
-// read yet, pixels that do not fit and a server that cannot attach the
-// segment go through the connection.
+// so without anyone waiting for it. A slot not known to be read yet, pixels
+// that do not fit and a server that cannot attach the segment go through
+// the connection.
 class Presenter {
 public:
     static Presenter* shared()
@@ -63,41 +65,37 @@ public:
         return presenter;
     }
 
+    // `image` is only read when the batch is sent, by send() or flush().
     void put(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, const QImage& image, const QRect& r)
     {
+        pending_.push_back({window, gc, depth, image, r});
+        pendingBytes_ += static_cast<size_t>(r.width()) * 4 * static_cast<size_t>(r.height());
+    }
+
+    // What was put so far goes out now, ahead of what is sent next (a
+    // window's move after its new pixels).
+    void send()
+    {
+        if (pending_.empty())
+            return;
         if (!open_) {
             open_ = true;
             slot_ = (slot_ + 1) % kSlots;
             used_ = 0;
-            shared_ = false;
             collectAcknowledgements();
-            // A small batch (a pet's frame or two) goes in the requests: no
-            // acknowledgement, whose reply would wake the app's reader
-            // thread. Batches come in runs of like size.
-            slotFree_ = lastBatch_ > kSmallBatch && (!sent_[slot_] || X11Progress::processed(lastPut_[slot_]));
-            lastBatch_ = 0;
+            slotFree_ = memory_ && (!sent_[slot_] || X11Progress::processed(lastPut_[slot_]));
         }
-        const size_t row = static_cast<size_t>(r.width()) * 4;
-        const size_t bytes = row * static_cast<size_t>(r.height());
-        lastBatch_ += bytes;
-        if (!memory_ || !slotFree_ || used_ + bytes > kSlot) {
-            putThroughConnection(window, gc, depth, image, r);
-            return;
+        // A lone small piece needs no acknowledgement, whose reply would
+        // wake the app's reader thread.
+        const bool share = slotFree_ && (pending_.size() > 1 || pendingBytes_ > kSmallBatch);
+        for (const Piece& p : pending_) {
+            if (share)
+                putShared(p);
+            else
+                putThroughConnection(p);
         }
-        const size_t offset = static_cast<size_t>(slot_) * kSlot + used_;
-        for (int y = 0; y < r.height(); ++y)
-            std::memcpy(memory_ + offset + static_cast<size_t>(y) * row,
-                        image.constScanLine(r.y() + y) + static_cast<size_t>(r.x()) * 4, row);
-        const auto w = static_cast<uint16_t>(r.width());
-        const auto h = static_cast<uint16_t>(r.height());
-        const xcb_void_cookie_t cookie = xcb_shm_put_image(c_, window, gc, w, h, 0, 0, w, h,
-                                                           static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                                                           depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
-                                                           static_cast<uint32_t>(offset));
-        lastPut_[slot_] = cookie.sequence;
-        sent_[slot_] = true;
-        shared_ = true;
-        used_ += bytes;
+        pending_.clear();
+        pendingBytes_ = 0;
     }
 
     // What lay in `from` moved by `by`, cleared where it was: one copy of
@@ -113,6 +111,7 @@ public:
 
     void flush()
     {
+        send();
         // Asked after every few batches: the reply wakes the app's reader
         // thread, so not after each.
         if (shared_ && ++sinceAcknowledgement_ >= kSlots / 2) {
@@ -171,9 +170,41 @@ private:
         segment_ = segment;
     }
 
-    void putThroughConnection(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, const QImage& image,
-                              const QRect& r)
+    struct Piece {
+        xcb_window_t window;
+        xcb_gcontext_t gc;
+        uint8_t depth;
+        QImage image;
+        QRect r;
+    };
+
+    void putShared(const Piece& p)
     {
+        const size_t row = static_cast<size_t>(p.r.width()) * 4;
+        const size_t bytes = row * static_cast<size_t>(p.r.height());
+        if (used_ + bytes > kSlot) {
+            putThroughConnection(p);
+            return;
+        }
+        const size_t offset = static_cast<size_t>(slot_) * kSlot + used_;
+        for (int y = 0; y < p.r.height(); ++y)
+            std::memcpy(memory_ + offset + static_cast<size_t>(y) * row,
+                        p.image.constScanLine(p.r.y() + y) + static_cast<size_t>(p.r.x()) * 4, row);
+        const auto w = static_cast<uint16_t>(p.r.width());
+        const auto h = static_cast<uint16_t>(p.r.height());
+        const xcb_void_cookie_t cookie = xcb_shm_put_image(c_, p.window, p.gc, w, h, 0, 0, w, h,
+                                                           static_cast<int16_t>(p.r.x()), static_cast<int16_t>(p.r.y()),
+                                                           p.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                                                           static_cast<uint32_t>(offset));
+        lastPut_[slot_] = cookie.sequence;
+        sent_[slot_] = true;
+        shared_ = true;
+        used_ += bytes;
+    }
+
+    void putThroughConnection(const Piece& p)
+    {
+        const QRect& r = p.r;
         const size_t row = static_cast<size_t>(r.width()) * 4;
         const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(c_)) * 4, 256 * 1024) - 64;
         const int rows = std::max(1, static_cast<int>(limit / row));
@@ -182,10 +213,10 @@ private:
             buffer_.resize(row * static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
                 std::memcpy(buffer_.data() + static_cast<size_t>(i) * row,
-                            image.constScanLine(r.y() + y + i) + static_cast<size_t>(r.x()) * 4, row);
-            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<uint16_t>(r.width()),
+                            p.image.constScanLine(r.y() + y + i) + static_cast<size_t>(r.x()) * 4, row);
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, p.window, p.gc, static_cast<uint16_t>(r.width()),
                           static_cast<uint16_t>(n), static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y() + y), 0,
-                          depth, static_cast<uint32_t>(buffer_.size()), buffer_.data());
+                          p.depth, static_cast<uint32_t>(buffer_.size()), buffer_.data());
         }
     }
 
@@ -198,7 +229,8 @@ private:
     bool slotFree_ = true;  // the server is done with this batch's slot
     bool shared_ = false;   // this batch put pixels into it
     int sinceAcknowledgement_ = 0;
-    size_t lastBatch_ = 0; // bytes
+    std::vector<Piece> pending_;
+    size_t pendingBytes_ = 0;
     std::deque<unsigned int> acknowledgements_;
     unsigned int lastPut_[kSlots] = {};
     bool sent_[kSlots] = {};
@@ -358,8 +390,6 @@ void PetPanel::present(const QImage& picture, const QRect& devicePixels)
     if (r.isEmpty())
         return;
     if (picture.format() == QImage::Format_ARGB32_Premultiplied && canPresentDirectly()) {
-        // Queued before the move, which Qt sends at once: both go out in one
-        // write.
         Presenter::shared()->put(presentWindow_, gc_, static_cast<uint8_t>(presentDepth_), picture, r);
     } else {
         // Device pixels to points, rounded outwards.
@@ -522,8 +552,13 @@ void PetPanel::applyPendingMove()
         return;
     const QPoint target = *pendingMove_;
     pendingMove_.reset();
-    if (target != pos())
-        move(target);
+    if (target == pos())
+        return;
+    // The frame drawn for the new place goes out first; Qt sends the move
+    // at once, so both reach the server in one write.
+    if (Presenter* p = Presenter::shared())
+        p->send();
+    move(target);
 }
 
 QList<QPointer<PetPanel>>& PetPanel::pendingMoves()

@@ -108,9 +108,11 @@ protected:
 
 TEST_F(ShownPetPanel, PresentedPixelsAreTheWindowsPixels)
 {
-
     // Rounds of changed rectangles, one batch each: colours, a faint one, and
-    // pixels cleared again; the two halves of the shared segment take turns.
+    // pixels cleared again. Each goes out whole (a lone piece goes in its
+    // request) and in two and three bands (several pieces go through the
+    // shared segment, whose slots take turns and come round again), each
+    // time in another shade so a batch not shown is seen.
     const struct {
         QRect r;
         QColor c;
@@ -120,14 +122,28 @@ TEST_F(ShownPetPanel, PresentedPixelsAreTheWindowsPixels)
         {QRect(100, 70, 20, 20), QColor(250, 200, 0)}, {QRect(0, 0, 1, 1), QColor(1, 2, 3)},
     };
     for (const auto& round : rounds) {
-        QImage next = picture.copy();
-        {
-            QPainter p(&next);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(round.r, round.c);
+        for (int pieces = 1; pieces <= 3; ++pieces) {
+            QColor c = round.c;
+            if (c.alpha() > 0)
+                c.setGreen((c.green() + 40 * (pieces - 1)) % 256);
+            QImage next = picture.copy();
+            {
+                QPainter p(&next);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(round.r, c);
+            }
+            const auto present = [&] {
+                const int h = round.r.height();
+                for (int i = 0; i < pieces; ++i) {
+                    const int top = round.r.top() + h * i / pieces;
+                    const int bottom = round.r.top() + h * (i + 1) / pieces;
+                    if (bottom > top)
+                        panel.present(picture, QRect(round.r.left(), top, round.r.width(), bottom - top));
+                }
+            };
+            EXPECT_EQ(shown(next, present), next.convertToFormat(QImage::Format_RGB32))
+                << round.r.x() << "," << round.r.y() << " in " << pieces;
         }
-        EXPECT_EQ(shown(next, [&] { panel.present(picture, round.r); }), next.convertToFormat(QImage::Format_RGB32))
-            << round.r.x() << "," << round.r.y();
     }
 }
 
