@@ -43,6 +43,10 @@ constexpr double kNear = 60;
 // How often a moving pointer far from every pet is looked at: it cannot
 // come near within one look.
 constexpr double kPointerLook = 0.1;
+// While input is watched: how often the pointer is looked at for a warp
+// (no input tells of one), and how soon after a look its answer is read.
+constexpr double kWarpLook = 1.0;
+constexpr double kLookAnswer = 0.25;
 
 } // namespace
 
@@ -152,6 +156,18 @@ void AppDelegate::tick()
     if (watching_) {
         in = lastInput_;
         in.userIdle += elapsed;
+        // Where a warp put the pointer, if it went anywhere: as if it moved.
+        if (const std::optional<QPointF> looked = input_->lookedAtPointer()) {
+            in.mouse = *looked;
+            lookedAt_.reset();
+        } else if (lookedAt_ && now - *lookedAt_ >= kLookAnswer) {
+            lookedAt_.reset(); // unanswered: the next look asks again
+        }
+        if (!lookedAt_ && now - lastLook_ >= kWarpLook) {
+            input_->lookAtPointer();
+            lookedAt_ = now;
+            lastLook_ = now;
+        }
     } else {
         in = input_ ? input_->sample() : InputSample{0.0, Cursor::shared().location(), false};
     }
@@ -189,11 +205,15 @@ void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
     watching_ = !near && !pointerMoved && input_ && input_->watch();
     if (!watching_ && input_)
         input_->stopWatching();
+    if (!watching_)
+        lookedAt_.reset();
     const bool full = wait <= 0 || near;
     if (full)
         wait = kFrame;
     else if (!watching_)
         wait = std::min(wait, kPointerLook);
+    else if (lookedAt_)
+        wait = std::min(wait, std::max(0.0, *lookedAt_ + kLookAnswer - Clock::shared().now()));
     wait_ = std::max(wait, kFrame);
     // A change waited for is there when the timer fires, not a
     // millisecond after it.

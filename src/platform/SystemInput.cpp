@@ -13,6 +13,7 @@
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 #include <optional>
@@ -53,6 +54,7 @@ struct X11SystemInput::Private {
     };
     // Asked at the end of the last sample; answered by the time of the next.
     std::optional<Query> pending;
+    std::optional<xcb_query_pointer_cookie_t> look;
 
     // Queues both requests; they go out with the next write (the frame's).
     Query send()
@@ -129,8 +131,38 @@ void X11SystemInput::stopWatching()
         d->watch->disarm();
 }
 
+void X11SystemInput::lookAtPointer()
+{
+    if (!d->connection || !d->root || d->look)
+        return;
+    d->look = xcb_query_pointer(d->connection, d->root);
+    // A tick that draws nothing writes nothing else.
+    xcb_flush(d->connection);
+}
+
+std::optional<QPointF> X11SystemInput::lookedAtPointer()
+{
+    if (!d->look)
+        return std::nullopt;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(d->connection, d->look->sequence, &reply, &error))
+        return std::nullopt;
+    X11Progress::replied(d->look->sequence);
+    d->look.reset();
+    std::free(error);
+    auto* p = static_cast<xcb_query_pointer_reply_t*>(reply);
+    if (!p)
+        return std::nullopt;
+    const QPointF mouse = Screens::shared().fromQt(logicalFromNative(QPoint(p->root_x, p->root_y)));
+    std::free(p);
+    return mouse;
+}
+
 X11SystemInput::~X11SystemInput()
 {
+    if (d->look)
+        xcb_discard_reply(d->connection, d->look->sequence);
     if (d->pending) {
         xcb_discard_reply(d->connection, d->pending->pointer.sequence);
         if (d->screensaver)

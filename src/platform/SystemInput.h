@@ -4,6 +4,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace zumbly {
@@ -24,6 +25,13 @@ public:
     virtual bool watch() { return false; }
     virtual void stopWatching() {}
     std::function<void()> onActivity;
+    // A pointer moved by a program or the window manager (a warp) is no
+    // input, so the watch does not tell of it; while watching, the caller
+    // looks now and then. lookAtPointer() asks (the question goes out with
+    // the next write); lookedAtPointer() is the answer once it has come,
+    // without waiting, and then nothing until the next look.
+    virtual void lookAtPointer() {}
+    virtual std::optional<QPointF> lookedAtPointer() { return std::nullopt; }
 
     // Single readings, for callers outside the main loop.
     double userIdleSeconds() { return sample().userIdle; }
@@ -46,6 +54,8 @@ public:
     InputSample sample() override;
     bool watch() override;
     void stopWatching() override;
+    void lookAtPointer() override;
+    std::optional<QPointF> lookedAtPointer() override;
 
 private:
     struct Private;

@@ -64,6 +64,18 @@ public:
         return watchable;
     }
     void stopWatching() override { armed = false; }
+    // A look is answered by the next tick, with where the pointer is then.
+    void lookAtPointer() override
+    {
+        ++looks;
+        looking = true;
+    }
+    std::optional<QPointF> lookedAtPointer() override
+    {
+        if (!std::exchange(looking, false))
+            return std::nullopt;
+        return Cursor::shared().location();
+    }
     // The user does something: idle time starts again, and an armed watch
     // tells once.
     void act()
@@ -78,6 +90,8 @@ public:
     int reads = 0;
     bool watchable = false; // whether the display can tell of input
     bool armed = false;
+    int looks = 0;
+    bool looking = false;
 };
 
 struct AppFixture : ::testing::Test {

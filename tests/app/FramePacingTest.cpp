@@ -127,6 +127,35 @@ TEST_F(FramePacing, APointerMovingFarIsLookedAtTenTimesASecondThenWatched)
     EXPECT_TRUE(delegate->watchingInput());
 }
 
+TEST_F(FramePacing, APointerWarpedOntoAPetIsFoundWithinAboutASecond)
+{
+    // A program or the window manager moves the pointer: no input tells.
+    makeStillKitten();
+    ASSERT_TRUE(delegate->watchingInput());
+    const int reads = input->reads;
+    cursor.point = nearKitten();
+    double waited = 0;
+    while (delegate->watchingInput() && waited < 2) {
+        const double wait = delegate->nextFrameIn();
+        waited += wait;
+        step(wait);
+    }
+    EXPECT_FALSE(delegate->watchingInput());
+    EXPECT_LE(waited, 1.0 + 0.25 + kFrame);
+    EXPECT_DOUBLE_EQ(delegate->nextFrameIn(), kFrame) << "near a pet: every frame";
+    // While nothing moves, a look a second is all it costs.
+    cursor.point = QPointF(5, 700);
+    input->act();
+    step(kFrame);
+    step(delegate->nextFrameIn());
+    ASSERT_TRUE(delegate->watchingInput());
+    const int looks = input->looks;
+    runFor(20);
+    EXPECT_LE(input->looks - looks, 21);
+    EXPECT_GE(input->looks - looks, 15);
+    EXPECT_GT(input->reads, reads); // asked again once the warp was seen
+}
+
 TEST_F(FramePacing, WithoutAWatchTheLoopStillLooksTenTimesASecond)
 {
     makeStillKitten(false);
