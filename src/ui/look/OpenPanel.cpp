@@ -1,5 +1,6 @@
 #include "ui/look/OpenPanel.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,6 +9,12 @@
 #include <vector>
 
 namespace zumbly::OpenPanel {
+
+void startIn(QFileDialog& dialog, QStandardPaths::StandardLocation folder)
+{
+    const QString path = QStandardPaths::writableLocation(folder);
+    dialog.setDirectory(!path.isEmpty() && QDir(path).exists() ? path : QDir::homePath());
+}
 
 void setMessage(QFileDialog& dialog, const QString& message)
 {

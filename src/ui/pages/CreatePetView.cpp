@@ -551,8 +551,7 @@ void CreatePetView::pickPhoto()
     dialog_->setLabelText(QFileDialog::Accept, QStringLiteral("Use Photo"));
     dialog_->setNameFilter(QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.tif *.tiff *.bmp *.gif "
                                           "*.JPG *.JPEG *.PNG *.HEIC *.HEIF *.WEBP *.TIF *.TIFF *.BMP *.GIF)"));
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    dialog_->setDirectory(QDir(pictures).exists() ? pictures : QDir::homePath());
+    OpenPanel::startIn(*dialog_, QStandardPaths::PicturesLocation);
     connect(dialog_, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (!path.isEmpty())
             state_.takePhotoFile(path);

@@ -23,6 +23,7 @@ QString chooseWithDialog(QWidget* parent, const QString& message)
     QFileDialog dialog(parent, message);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     OpenPanel::setMessage(dialog, message);
+    OpenPanel::startIn(dialog, QStandardPaths::MusicLocation);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The formats an added sound may have; the import checks the contents.

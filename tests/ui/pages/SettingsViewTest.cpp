@@ -39,6 +39,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -604,7 +605,11 @@ TEST_F(SettingsPage, TheOpenDialogOffersSoundsAndAPipeTypedInIsRefused)
     page->activateWindow();
     ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
 
+    // It opens in the user's music folder, not in the app's working folder.
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    ASSERT_TRUE(QDir().mkpath(music));
     QStringList types, listed;
+    QString openedIn;
     bool answered = false;
     QTimer::singleShot(0, page.get(), [&] {
         QFileDialog* dialog = nullptr;
@@ -613,6 +618,7 @@ TEST_F(SettingsPage, TheOpenDialogOffersSoundsAndAPipeTypedInIsRefused)
                 return dialog && QApplication::activeWindow() == dialog;
             }))
             return;
+        openedIn = dialog->directory().absolutePath();
         const auto typeIn = [](const QString& text) {
             QTest::keyClicks(QApplication::focusWidget(), text);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -639,6 +645,7 @@ TEST_F(SettingsPage, TheOpenDialogOffersSoundsAndAPipeTypedInIsRefused)
     FifoRescue rescue(dir + "/pipe.mp3");
     click(soundRow(PetEvent::hi)->addButton(), QPoint(5, 5));
     ASSERT_TRUE(answered);
+    EXPECT_EQ(openedIn, QDir(music).absolutePath());
     EXPECT_EQ(types.size(), 1) << "no other choice than sounds";
     EXPECT_FALSE(types.value(0).contains("(*)"));
     EXPECT_EQ(listed, (QStringList{"LOUD.WAV", "tone.mp3"})) << "a pipe is no file to list; it can be typed in";
