@@ -8,7 +8,10 @@
 #include "ui/look/ColourEmoji.h"
 #include "ui/pages/SettingsRow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -24,6 +27,7 @@ MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* 
     field_->setText(text);
     field_->lineEdit()->setAccessibleName(event.title());
     ColourEmoji::follow(field_->lineEdit());
+    field_->lineEdit()->installEventFilter(this);
     counter_ = SettingsRow::caption(QString(), this);
     counter_->setAlignment(Qt::AlignCenter);
     counter_->setFixedWidth(38);
@@ -46,6 +50,37 @@ QString MessageRow::tooltip(PetEvent event)
     return event == PetEvent::charging || event == PetEvent::batteryLow
         ? QStringLiteral("Use {pct} to show the battery percentage.")
         : QString();
+}
+
+bool MessageRow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys that would add past the limit at the end of the text add only
+    // what fits, as an edit of their own: cutting afterwards sets the text,
+    // which drops the undo steps. Anything else past the limit (typed in
+    // the middle, dropped, composed) is cut in changed().
+    QLineEdit* edit = field_->lineEdit();
+    if (watched != edit || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    QString typed;
+    if (key->matches(QKeySequence::Paste))
+        typed = QGuiApplication::clipboard()->text();
+    else if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || typed.contains(QLatin1Char('\n')))
+        return false;
+    const QString text = edit->text();
+    const int from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int to = edit->hasSelectedText() ? edit->selectionEnd() : from;
+    const QString after = text.left(from) + typed + text.mid(to);
+    if (to != text.size() || UserText::length(after) <= limit_)
+        return false;
+    const QString kept = UserText::left(after, limit_); // a beginning of `after`
+    if (kept.size() < from)
+        return false; // a longer text stored elsewhere: cut as a whole
+    if (kept.size() > from || edit->hasSelectedText())
+        edit->insert(kept.mid(from));
+    return true;
 }
 
 void MessageRow::changed(const QString& text)

@@ -31,6 +31,9 @@ public:
     // The row's tooltip: the battery rows explain "{pct}", the others have none.
     static QString tooltip(PetEvent event);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void changed(const QString& text);
     void showCount(const QString& text, qsizetype length);

@@ -30,6 +30,7 @@
 #include "ui/look/Theme.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
@@ -449,6 +450,34 @@ TEST_F(SettingsPage, TypingInsideAMessageKeepsTheCaretAndTheUndoSteps)
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "abcdef");
     EXPECT_EQ(value("msg.hi"), QJsonValue("abcdef"));
+}
+
+TEST_F(SettingsPage, UndoStillWorksAfterTypingOrPastingPastTheLimit)
+{
+    standard.setValue("msg.hi", "Hello");
+    open();
+    QLineEdit* edit = messageRow(PetEvent::hi)->field()->lineEdit();
+    ASSERT_TRUE(activate(edit));
+    QWidget* focus = QApplication::focusWidget();
+    const auto ctrl = [focus](Qt::Key k) { QTest::keyClick(focus, k, Qt::ControlModifier); };
+    QTest::keyClick(focus, Qt::Key_End);
+    // Typed on past the limit: the keys beyond it change nothing.
+    QTest::keyClicks(focus, QString(" there my dear friend, how are you"));
+    const QString full("Hello there my dear friend, ho");
+    ASSERT_EQ(edit->text(), full);
+    EXPECT_EQ(value("msg.hi"), QJsonValue(full));
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(edit->text(), "Hello") << "undo takes back the typing";
+    EXPECT_EQ(value("msg.hi"), QJsonValue("Hello"));
+
+    // A paste at the end takes what fits, and is undone as a whole.
+    QApplication::clipboard()->setText(QString(45, 'p'));
+    ctrl(Qt::Key_V);
+    ASSERT_EQ(edit->text(), "Hello" + QString(25, 'p'));
+    EXPECT_EQ(value("msg.hi"), QJsonValue(edit->text()));
+    ctrl(Qt::Key_Z);
+    EXPECT_EQ(edit->text(), "Hello");
+    EXPECT_EQ(value("msg.hi"), QJsonValue("Hello"));
 }
 
 TEST_F(SettingsPage, AMessageStoredElsewhereIsShownWholeAndCutOnlyWhenTyped)
