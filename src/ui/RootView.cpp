@@ -57,6 +57,9 @@ RootView::RootView(AppModel& model, KeyValueStore& store, QWidget* parent)
 
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, which would show no mark: Tab goes through the
+    // page's controls, and the keys they leave (Page Down) still scroll it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

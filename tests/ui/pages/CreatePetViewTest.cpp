@@ -10,6 +10,7 @@
 #include "ui/pages/CreatePetView.h"
 #include "ui/look/Theme.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QLabel>
@@ -330,6 +331,18 @@ TEST_F(CreatePetInWindow, CtrlVAndEditPasteTakeAPhotoAndLeaveTextToTheField)
             EXPECT_EQ(page()->state().photo().cacheKey() != before, c.taken) << page()->state().status().toStdString();
             EXPECT_EQ(nameField()->text(), c.name);
         }
+    }
+}
+
+// Every stop of the Tab chain is a control that shows it has the focus; the
+// page's scroll area, which shows none, is not one.
+TEST_F(CreatePetInWindow, TabStopsOnlyAtControls)
+{
+    QTest::mouseClick(nameField(), Qt::LeftButton);
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        ASSERT_EQ(qobject_cast<QAbstractScrollArea*>(QApplication::focusWidget()), nullptr)
+            << "after " << i + 1 << " Tabs";
     }
 }
 
