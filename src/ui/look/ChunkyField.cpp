@@ -1,5 +1,6 @@
 #include "ui/look/ChunkyField.h"
 
+#include "ui/look/ColourEmoji.h"
 #include "ui/look/Look.h"
 #include "ui/look/Shape.h"
 #include "ui/look/Symbols.h"
@@ -40,6 +41,7 @@ ChunkyField::ChunkyField(const QString& placeholder, const QString& icon, QWidge
     pal.setColor(QPalette::Base, Qt::transparent);
     edit_->setPalette(pal);
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    ColourEmoji::follow(edit_);
     row->addWidget(edit_, 1);
     setFocusProxy(edit_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

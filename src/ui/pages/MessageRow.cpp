@@ -5,7 +5,6 @@
 #include "store/Settings.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyField.h"
-#include "ui/look/ColourEmoji.h"
 #include "ui/pages/SettingsRow.h"
 
 #include <QClipboard>
@@ -26,7 +25,6 @@ MessageRow::MessageRow(PetEvent event, const QString& text, int limit, QWidget* 
     field_ = new ChunkyField(QStringLiteral("Say nothing"), QString(), this);
     field_->setText(text);
     field_->lineEdit()->setAccessibleName(event.title());
-    ColourEmoji::follow(field_->lineEdit());
     field_->lineEdit()->installEventFilter(this);
     counter_ = SettingsRow::caption(QString(), this);
     counter_->setAlignment(Qt::AlignCenter);

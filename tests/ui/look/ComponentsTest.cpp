@@ -1,5 +1,6 @@
 // The look's components drawn off screen, checked on the pixels that carry
 // the design: where the face and shadow are, how opaque, what a card cuts.
+#include "support/RedPixels.h"
 #include "ui/look/ChunkyAlert.h"
 #include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyCard.h"
@@ -322,6 +323,19 @@ TEST(FieldLook, WithoutAnIconTheTextStarts12PointsIn)
     const QImage img = render(search);
     EXPECT_EQ(img.pixelColor(100, img.height() / 2), QColor(Qt::white));
     EXPECT_COLOR_NEAR(img.pixelColor(100, 0), Theme::ink(), 8);
+}
+
+// Every field shows an emoji typed or pasted into it in colour, as the pets'
+// bubbles and the cards draw it (a name, a search).
+TEST(FieldLook, EmojiShowInColour)
+{
+    ChunkyField field(QStringLiteral("Name"));
+    field.resize(200, field.sizeHint().height());
+    field.show();
+    field.setText(QString::fromUtf8("Love \u2764\uFE0E")); // asks for text
+    EXPECT_EQ(zumbly::testing::redPixels(&field), 0);
+    field.setText(QString::fromUtf8("Love \u2764\uFE0F")); // asks for an emoji
+    EXPECT_GT(zumbly::testing::redPixels(&field), 10);
 }
 
 TEST(SpriteViewTest, FitsKeepingAspectOnWholeDevicePixels)

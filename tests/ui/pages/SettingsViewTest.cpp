@@ -3,6 +3,7 @@
 // the kitten on the desktop.
 #include "ui/UiFixture.h"
 
+#include "support/RedPixels.h"
 #include "support/Fifo.h"
 #include "support/SoundFiles.h"
 #include "support/Waiting.h"
@@ -499,19 +500,6 @@ TEST_F(SettingsPage, AMessageStoredElsewhereIsShownWholeAndCutOnlyWhenTyped)
     EXPECT_EQ(row->text(), QString(30, 'w'));
     EXPECT_EQ(value("msg.hi"), QJsonValue(QString(30, 'w')));
     EXPECT_EQ(row->counter()->text(), "30/30");
-}
-
-// Pixels of a red heart emoji; a heart in the text font is drawn in ink.
-int redPixels(QWidget* w)
-{
-    const QImage image = w->grab().toImage();
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += c.red() > 180 && c.green() < 110 && c.blue() < 110;
-        }
-    return n;
 }
 
 TEST_F(SettingsPage, EmojiInTheTextsFollowTheirPresentationSelectors)
