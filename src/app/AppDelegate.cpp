@@ -159,13 +159,13 @@ void AppDelegate::tick()
         // Where a warp put the pointer, if it went anywhere: as if it moved.
         if (const std::optional<QPointF> looked = input_->lookedAtPointer()) {
             in.mouse = *looked;
-            lookedAt_.reset();
-        } else if (lookedAt_ && now - *lookedAt_ >= kLookAnswer) {
-            lookedAt_.reset(); // unanswered: the next look asks again
+            lookAsked_ = false;
+        } else if (lookAsked_ && now - lastLook_ >= kLookAnswer) {
+            lookAsked_ = false; // unanswered: the next look asks again
         }
-        if (!lookedAt_ && now - lastLook_ >= kWarpLook) {
+        if (!lookAsked_ && now - lastLook_ >= kWarpLook) {
             input_->lookAtPointer();
-            lookedAt_ = now;
+            lookAsked_ = true;
             lastLook_ = now;
         }
     } else {
@@ -206,14 +206,14 @@ void AppDelegate::planNextFrame(const InputSample& in, bool pointerMoved)
     if (!watching_ && input_)
         input_->stopWatching();
     if (!watching_)
-        lookedAt_.reset();
+        lookAsked_ = false;
     const bool full = wait <= 0 || near;
     if (full)
         wait = kFrame;
     else if (!watching_)
         wait = std::min(wait, kPointerLook);
-    else if (lookedAt_)
-        wait = std::min(wait, std::max(0.0, *lookedAt_ + kLookAnswer - Clock::shared().now()));
+    else if (lookAsked_)
+        wait = std::min(wait, std::max(0.0, lastLook_ + kLookAnswer - Clock::shared().now()));
     wait_ = std::max(wait, kFrame);
     // A change waited for is there when the timer fires, not a
     // millisecond after it.

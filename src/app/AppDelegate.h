@@ -103,8 +103,8 @@ private:
     bool watching_ = false; // the last input stands until the user acts
     bool launched_ = false; // frames run (not in the automatic runs)
     InputSample lastInput_;
-    double lastLook_ = 0;               // for a warp, while watching
-    std::optional<double> lookedAt_;    // a look's answer not read yet
+    double lastLook_ = 0;     // for a warp, while watching
+    bool lookAsked_ = false;  // that look's answer is not read yet
     double batteryTimer_ = 3.0; // the first check, then one every 5 s
     BatteryWatch battery_;
     std::function<std::optional<BatteryReading>()> batterySource_;

@@ -63,9 +63,9 @@ public:
     // Puts the pixels of `picture` (the whole window, premultiplied ARGB32 at
     // its device pixel ratio) inside `devicePixels` on screen. On X11 they go
     // out with the next flushPresented(), in one write with every other
-    // panel's, and are read from `picture` only then; off X11, or for a window of an unusual pixel format, Qt
-    // repaints that part from the content widget. A window move waiting for
-    // this frame goes with it.
+    // panel's, and are read from `picture` only then; off X11, or for a
+    // window of an unusual pixel format, Qt repaints that part from the
+    // content widget. A window move waiting for this frame goes with it.
     void present(const QImage& picture, const QRect& devicePixels);
     // The same when `picture` is the one presented before, clear outside
     // `from`, with what lay in `from` moved by `by` and cleared where it was:

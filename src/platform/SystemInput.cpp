@@ -37,6 +37,12 @@ QPointF logicalFromNative(QPoint native)
     return QPointF(native);
 }
 
+// Where a pointer query found the pointer, in y-up points.
+QPointF pointerAt(const xcb_query_pointer_reply_t& reply)
+{
+    return Screens::shared().fromQt(logicalFromNative(QPoint(reply.root_x, reply.root_y)));
+}
+
 } // namespace
 
 struct X11SystemInput::Private {
@@ -72,7 +78,7 @@ struct X11SystemInput::Private {
     {
         InputSample s;
         if (xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(connection, q.pointer, nullptr)) {
-            s.mouse = Screens::shared().fromQt(logicalFromNative(QPoint(p->root_x, p->root_y)));
+            s.mouse = pointerAt(*p);
             s.buttonsDown = (p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
             std::free(p);
         } else {
@@ -154,7 +160,7 @@ std::optional<QPointF> X11SystemInput::lookedAtPointer()
     auto* p = static_cast<xcb_query_pointer_reply_t*>(reply);
     if (!p)
         return std::nullopt;
-    const QPointF mouse = Screens::shared().fromQt(logicalFromNative(QPoint(p->root_x, p->root_y)));
+    const QPointF mouse = pointerAt(*p);
     std::free(p);
     return mouse;
 }
