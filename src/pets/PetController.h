@@ -206,10 +206,11 @@ private:
     struct BubbleText {
         QString text;
         qreal dpr = 0, dpi = 0;
+        double wrap = 0; // line width, points
         QSizeF size; // measured text size, points
         QImage image;
     };
-    const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device);
+    const BubbleText& bubbleLayout(const QString& text, QPaintDevice& device, double wrap);
     BubbleText bubbleCache_;
     // A bubble grows in over its first moments and fades out over its last.
     static constexpr double kBubbleGrow = 0.12, kBubbleFade = 0.3;

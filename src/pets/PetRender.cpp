@@ -86,6 +86,8 @@ void addEffect(PetController::Picture& pic, const QImage& image, double x, doubl
 
 const QColor kInk = QColor::fromRgbF(0.23f, 0.15f, 0.13f, 1.0f);
 constexpr double kBubbleWrapWidth = 190;
+// Narrowest the lines wrap at a side of the screen (a few characters).
+constexpr double kBubbleMinWrapWidth = 60;
 
 const QFont& bubbleFont(double logicalDpi)
 {
@@ -328,12 +330,12 @@ void PetController::placeEffects(Picture& pic, double cx, double base, double w,
     }
 }
 
-const PetController::BubbleText& PetController::bubbleLayout(const QString& text, QPaintDevice& device)
+const PetController::BubbleText& PetController::bubbleLayout(const QString& text, QPaintDevice& device, double wrap)
 {
     BubbleText& c = bubbleCache_;
     const qreal dpr = device.devicePixelRatioF();
     const qreal dpi = device.logicalDpiY();
-    if (c.text == text && c.dpr == dpr && c.dpi == dpi && !c.image.isNull())
+    if (c.text == text && c.dpr == dpr && c.dpi == dpi && c.wrap == wrap && !c.image.isNull())
         return c;
     const QFont& font = bubbleFont(dpi);
     // Wraps at words, and inside a word only when it alone is wider than a
@@ -346,7 +348,7 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     double width = 0, height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kBubbleWrapWidth);
+        line.setLineWidth(wrap);
         line.setPosition(QPointF(0, height));
         width = std::max(width, line.naturalTextWidth());
         height += line.height();
@@ -355,7 +357,8 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     c.text = text;
     c.dpr = dpr;
     c.dpi = dpi;
-    c.size = QSizeF(std::min(width, kBubbleWrapWidth), height);
+    c.wrap = wrap;
+    c.size = QSizeF(std::min(width, wrap), height);
     // The drawn text box: the box's inner width and one point more than the text.
     const QSizeF box(std::ceil(c.size.width()), c.size.height() + 1);
     c.image = QImage((box * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -365,7 +368,7 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(kInk);
     // Lines are centred on the wrap width; shift them onto the box.
-    layout.draw(&p, QPointF(-(kBubbleWrapWidth - box.width()) / 2, 0));
+    layout.draw(&p, QPointF(-(wrap - box.width()) / 2, 0));
     return c;
 }
 
@@ -375,13 +378,25 @@ void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, d
         bubbleImages_.clear();
         return;
     }
-    const BubbleText& layout = bubbleLayout(*bubbleText, device);
-    const QSizeF box(std::ceil(layout.size.width()) + 22, std::ceil(layout.size.height()) + 13);
     const QRectF& bounds = pic.bounds;
-
     const std::optional<ScreenInfo> s = screen();
     const QRectF f = s ? s->visibleFrame : QRectF();
     const QRectF panel = window->frame();
+    // Where the box may lie: inside the panel and, when the screen is known,
+    // inside its visible frame. A pet at a side of the screen has less of
+    // its panel on the screen than a long remark's box is wide; its lines
+    // then wrap narrower, so no word is cut off at the screen's or the
+    // panel's edge. In steps of 10 points: a pet walking there with a bubble
+    // lays its text out again only now and then.
+    double lo = 2, hi = bounds.width() - 2;
+    if (s) {
+        lo = std::max(lo, f.x() - panel.x() + 4);
+        hi = std::min(hi, f.x() + f.width() - panel.x() - 4);
+    }
+    const double wrap = std::clamp(std::floor((hi - lo - 22) / 10) * 10, kBubbleMinWrapWidth, kBubbleWrapWidth);
+    const BubbleText& layout = bubbleLayout(*bubbleText, device, wrap);
+    const QSizeF box(std::ceil(layout.size.width()) + 22, std::ceil(layout.size.height()) + 13);
+
     double bx = cx - box.width() / 2;
     if (s) {
         bx = std::max(bx, f.x() - panel.x() + 4);

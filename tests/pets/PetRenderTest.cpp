@@ -317,16 +317,27 @@ TEST_F(BubbleDrawing, WrapsLongTextAndStaysOnTheScreen)
         EXPECT_GT(box.bottom - box.top, 40) << text.toStdString(); // more than one line
     }
 
-    // Near the right side of the screen the box moves in; the tail stays
-    // under the pet.
-    p.x = 1280 - 40;
-    p.applySize();
-    const QRectF panel = p.window->frame();
-    ASSERT_GT(panel.right(), 1280);
-    box = boxOf(draw(p), white, above);
-    EXPECT_LE(box.right, 1280 - panel.x() - 4);
-    EXPECT_LT(box.left, 130 - 12); // the pet's centre, where the tail is
-    EXPECT_GT(box.right, 130 + 12);
+    // Near a side of the screen the box moves in, and wraps narrower when
+    // less of the panel is on the screen than the box is wide: all of it is
+    // on the screen and in the panel, with its outline round it. The box
+    // stays over the pet.
+    const auto ink = shows(qRgb(59, 38, 33));
+    for (const double x : {1280.0 - 40, 1280.0 - 17, 17.0, 40.0}) {
+        SCOPED_TRACE(x);
+        p.x = x;
+        p.applySize();
+        const QRectF panel = p.window->frame();
+        const QImage frame = draw(p);
+        box = boxOf(frame, white, above);
+        ASSERT_FALSE(box.empty());
+        EXPECT_GE(panel.x() + box.left, 4);
+        EXPECT_LE(panel.x() + box.right, 1280 - 4);
+        const Box outline = boxOf(frame, ink, box.bottom);
+        EXPECT_LT(outline.left, box.left); // the box's left side is drawn, not cut
+        EXPECT_LT(box.left, x - panel.x()); // the pet's centre, where the tail is
+        EXPECT_GT(box.right, x - panel.x());
+        EXPECT_GT(box.bottom - box.top, 40); // still several lines
+    }
 }
 
 // "All charged up! ⚡️": the text font has a black-and-white ⚡, which Qt
