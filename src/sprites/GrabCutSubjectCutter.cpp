@@ -1,5 +1,6 @@
 #include "sprites/GrabCutSubjectCutter.h"
 
+#include "sprites/Focus.h"
 #include "sprites/Saliency.h"
 
 #include <opencv2/core.hpp>
@@ -177,12 +178,10 @@ float distanceTo(const cv::Vec3f& c, const std::vector<cv::Vec3f>& set)
 // working copy).
 constexpr double kDetailReading = 4.0;
 
-cv::Mat detailMap(const cv::Mat& full, cv::Size workSize, double reading = kDetailReading)
+cv::Mat detailMap(const cv::Mat& gray, cv::Size workSize, double reading = kDetailReading)
 {
-    const double scale = std::min(1.0, reading * workSize.width / full.cols);
-    cv::Mat gray, big, detail, small;
-    // Grey first: shrinking one channel instead of four.
-    cv::cvtColor(full, gray, cv::COLOR_RGBA2GRAY);
+    const double scale = std::min(1.0, reading * workSize.width / gray.cols);
+    cv::Mat big, detail, small;
     cv::resize(gray, big, cv::Size(), scale, scale, cv::INTER_AREA);
     cv::Laplacian(big, detail, CV_32F);
     detail = cv::abs(detail);
@@ -360,17 +359,18 @@ cv::Mat seedMask(const cv::Mat& salient, const std::vector<Piece>& pieces, doubl
     return mask;
 }
 
-// GrabCut from `seeds`, cleaned up: the subjects, holes filled.
-cv::Mat segment(const cv::Mat& bgr, cv::Mat seeds, const cv::Mat& salient)
+// GrabCut of `image` (three 8-bit channels, colour or what stands for it)
+// from `seeds`, cleaned up: the subjects, holes filled.
+cv::Mat segment(const cv::Mat& image, cv::Mat seeds, const cv::Mat& salient)
 {
     cv::Mat bgModel, fgModel;
     try {
         // GrabCut seeds its colour models from OpenCV's per-thread random
         // generator: fix it so a photo always gives the same sprite.
         cv::theRNG().state = kSeed;
-        cv::grabCut(bgr, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(image, seeds, cv::Rect(), bgModel, fgModel, kIterations, cv::GC_INIT_WITH_MASK);
     } catch (const cv::Exception&) {
-        return cv::Mat::zeros(bgr.size(), CV_8U);
+        return cv::Mat::zeros(image.size(), CV_8U);
     }
     cv::Mat subject = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
     const cv::Mat round3 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(3, 3));
@@ -455,6 +455,9 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         return {};
     const QImage rgba = photo.convertToFormat(QImage::Format_RGBA8888);
     const cv::Mat full = wrap(rgba);
+    // Grey first: shrinking one channel instead of four.
+    cv::Mat gray;
+    cv::cvtColor(full, gray, cv::COLOR_RGBA2GRAY);
 
     const double scale = std::min(1.0, double(m_workSide) / std::max(rgba.width(), rgba.height()));
     const cv::Size workSize(std::max(1, int(std::round(rgba.width() * scale))), std::max(1, int(std::round(rgba.height() * scale))));
@@ -471,7 +474,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
 
     cv::Mat lab = toLab(bgr);
     cv::GaussianBlur(lab, lab, cv::Size(5, 5), 0);
-    const cv::Mat detail = detailMap(full, workSize);
+    const cv::Mat detail = detailMap(gray, workSize);
     const cv::Mat soft = detail < kSoft * median(detail);
 
     // First the whole edge is taken for background: what stands out from all
@@ -538,19 +541,32 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
     // resolution agrees.
     cv::Mat subject;
     if (background.empty()
-        || (busyAllRound(detail, core, pieces) && busyAllRound(detailMap(full, workSize, 2 * kDetailReading), core, pieces))) {
+        || (busyAllRound(detail, core, pieces) && busyAllRound(detailMap(gray, workSize, 2 * kDetailReading), core, pieces))) {
         // The subject fills the frame: the sprite is the photo as it is.
         subject = cv::Mat(bgr.size(), CV_8U, cv::Scalar(255));
     } else {
         const cv::Mat salient = background.size() == pieces.size() ? first : salience(lab, background, soft);
+        // With depth of field, how sharp a place is tells subject from
+        // surroundings better than how light it is: a head of dark hair
+        // before a soft crowd as dark, a kitten before a soft garden.
+        cv::Mat image = bgr;
+        const cv::Mat sharp = focus::focusMap(gray, core);
+        if (!sharp.empty()) {
+            cv::Mat ycc;
+            cv::cvtColor(bgr, ycc, cv::COLOR_BGR2YCrCb);
+            cv::Mat channels[3];
+            cv::split(ycc, channels);
+            channels[0] = sharp;
+            cv::merge(channels, 3, image);
+        }
         // The box around all that is fairly salient, and, when it is much
         // smaller, the one around what is clearly salient: bright lights
         // around a rocket widen the first to the whole sky.
         cv::Rect wide, narrow;
-        subject = segment(bgr, seedMask(salient, pieces, kProbably, &wide), salient);
+        subject = segment(image, seedMask(salient, pieces, kProbably, &wide), salient);
         const cv::Mat narrowSeeds = seedMask(salient, pieces, kClearly, &narrow);
         if (narrow.area() < kMuchSmaller * wide.area()) {
-            const cv::Mat other = segment(bgr, narrowSeeds, salient);
+            const cv::Mat other = segment(image, narrowSeeds, salient);
             if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
                 subject = other;
         }

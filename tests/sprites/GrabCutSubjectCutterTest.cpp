@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -280,19 +281,73 @@ TEST(GrabCutSubjectCutter, KeepsWholeSubjectsAndDropsStrayPieces)
     }
 }
 
+namespace {
+
+// An animal in focus before a soft background of its own two browns: blotches
+// blurred by three pixels, and a body of coarse sharp fur with a face.
+QImage inFocusBeforeSoft()
+{
+    const QColor dark(110, 70, 40), light(200, 160, 110);
+    QImage image(800, 600, QImage::Format_RGBA8888);
+    image.fill(QColor(155, 115, 75));
+    std::uint32_t state = 99;
+    const auto next = [&state](int n) { return int((state = state * 1664525u + 1013904223u) >> 16) % n; };
+    {
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 400; ++i) {
+            p.setBrush(next(2) ? dark : light);
+            const int r = 10 + next(30);
+            p.drawEllipse(QPoint(next(800), next(600)), r, r);
+        }
+    }
+    cv::Mat pixels(image.height(), image.width(), CV_8UC4, image.bits(), std::size_t(image.bytesPerLine()));
+    cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), 3);
+    QPainterPath body;
+    body.addEllipse(QRectF(240, 150, 320, 300));
+    for (int y = 150; y < 450; ++y)
+        for (int x = 240; x < 560; ++x)
+            if (body.contains(QPointF(x + 0.5, y + 0.5)))
+                image.setPixelColor(x, y, (x / 8 + y / 12 + next(2)) % 2 ? dark : light);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    paintFace(p, {400, 290}, 150, QColor(225, 80, 60));
+    return image;
+}
+
+} // namespace
+
+TEST(GrabCutSubjectCutter, KeepsWhatIsInFocusBeforeASoftBackground)
+{
+    const std::optional<QImage> cut = GrabCutSubjectCutter().cutOut(inFocusBeforeSoft());
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(cut->width(), 320, 32);
+    EXPECT_NEAR(cut->height(), 300, 30);
+    EXPECT_GT(opaqueShare(*cut), 0.7); // an ellipse fills 0.79 of its box
+}
+
 TEST(GrabCutSubjectCutter, SamePhotoSameCutOutOnAnyThread)
 {
-    const QImage photo = paint(640, 480, [](QPainter& p) {
-        p.setBrush(QColor(90, 60, 160));
-        p.drawEllipse(QRectF(200, 120, 240, 260));
-        p.setBrush(QColor(230, 200, 60));
-        p.drawRect(QRectF(260, 300, 120, 180));
-    });
+    const struct {
+        const char* name;
+        QImage photo;
+    } cases[] = {
+        {"plain", paint(640, 480, [](QPainter& p) {
+             p.setBrush(QColor(90, 60, 160));
+             p.drawEllipse(QRectF(200, 120, 240, 260));
+             p.setBrush(QColor(230, 200, 60));
+             p.drawRect(QRectF(260, 300, 120, 180));
+         })},
+        {"in focus before a soft background", inFocusBeforeSoft()},
+    };
     const GrabCutSubjectCutter cutter;
-    const QImage first = cutter.subjectMask(photo);
-    ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(cutter.subjectMask(photo), first);
-    QImage elsewhere;
-    std::thread([&] { elsewhere = cutter.subjectMask(photo); }).join();
-    EXPECT_EQ(elsewhere, first);
+    for (const auto& c : cases) {
+        const QImage first = cutter.subjectMask(c.photo);
+        ASSERT_FALSE(first.isNull()) << c.name;
+        EXPECT_EQ(cutter.subjectMask(c.photo), first) << c.name;
+        QImage elsewhere;
+        std::thread([&] { elsewhere = cutter.subjectMask(c.photo); }).join();
+        EXPECT_EQ(elsewhere, first) << c.name;
+    }
 }
