@@ -8,11 +8,13 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace zumbly::PhotoCommand {
@@ -43,6 +45,16 @@ void prepareHeap()
     std::free(block);
 }
 
+// Whether both paths name one file (the same name, another spelling of it,
+// or a link): the sprite written there would replace the photo.
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 int run(const QByteArray& imagePath, const QByteArray& outPath)
@@ -56,6 +68,8 @@ int run(const QByteArray& imagePath, const QByteArray& outPath)
         StandardError::silenceQtLog();
         const StandardError::Silenced quiet;
         try {
+            if (sameFile(imagePath, outPath))
+                throw std::runtime_error("The sprite can\u2019t be saved over the photo it\u2019s made from.");
             const QImage photo = PhotoPetMaker::loadPhotoAt(imagePath);
             sprite = PhotoPetMaker::make(photo, kClassicSide);
             if (!ImageFile::writePngAt(sprite.scaled(kPngScale).makeQImage(), outPath))

@@ -220,4 +220,19 @@ TEST(PhotoCommand, AFailedRunLeavesTheFileAlreadyThere)
     }
     EXPECT_FALSE(QFileInfo(pipe).isFile());
     EXPECT_TRUE(QFileInfo(testRoot() + "/folder.png").isDir());
+
+    // The photo itself as the output, by its own name, another spelling of
+    // it or a link: the photo stays as it was.
+    const QString photoPath = catPhoto();
+    const QByteArray before = contents(photoPath);
+    ASSERT_EQ(::symlink(QFile::encodeName(photoPath).constData(), QFile::encodeName(testRoot() + "/link.jpg").constData()),
+              0);
+    for (const QString& path : {photoPath, testRoot() + "/./cat.jpg", testRoot() + "/link.jpg"}) {
+        const Finished refused = photo(photoPath, path);
+        EXPECT_EQ(refused.exitCode, 1) << path.toStdString();
+        EXPECT_EQ(refused.err, "photo failed: The sprite can’t be saved over the photo it’s made from.\n")
+            << path.toStdString();
+        EXPECT_EQ(refused.out, "") << path.toStdString();
+    }
+    EXPECT_EQ(contents(photoPath), before);
 }
