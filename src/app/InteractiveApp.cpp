@@ -76,18 +76,21 @@ int InteractiveApp::run(int& argc, char** argv, const WindowFactory& makeWindow,
     // The rounded font is drawn from the first bubble and window on.
     Fonts::load();
 
-    // The automatic runs never meet the user's running app.
+    // The automatic runs never meet the user's running app. A launch at
+    // login that finds Zumbly running (restored by the session, or a second
+    // autostart entry) leaves without opening its window.
+    const bool loginItem = isLoginItemLaunch(QApplication::arguments());
     std::unique_ptr<SingleInstance> instance;
     if (!TestRun::isAutomatic()) {
         instance = std::make_unique<SingleInstance>();
-        if (!instance->claim())
+        if (!instance->claim(loginItem ? SingleInstance::Ask::Nothing : SingleInstance::Ask::Reopen))
             return 0;
+        LoginItem::follow(QCoreApplication::applicationFilePath());
     }
 
     AppDelegate delegate(AppModel::shared(), makeWindow(), std::move(hooks), std::make_unique<X11SystemInput>());
     if (instance)
         QObject::connect(instance.get(), &SingleInstance::reopenRequested, &delegate, &AppDelegate::reopen);
-    const bool loginItem = isLoginItemLaunch(QApplication::arguments());
     QTimer::singleShot(0, &delegate, [&delegate, loginItem] { delegate.didFinishLaunching(loginItem); });
 
     // Logout (SIGTERM, or the X server going away), Ctrl+C and a closed

@@ -37,6 +37,23 @@ bool LoginItem::isEnabled()
     return DesktopEntry::value(QString::fromUtf8(*text), QStringLiteral("Hidden")) != QStringLiteral("true");
 }
 
+bool LoginItem::follow(const QString& program)
+{
+    const QString path = entryPath();
+    const auto bytes = RegularFile::read(path, kMaxEntryBytes);
+    if (!bytes)
+        return false;
+    const QString text = QString::fromUtf8(*bytes);
+    const auto exec = DesktopEntry::value(text, QStringLiteral("Exec"));
+    if (DesktopEntry::value(text, QStringLiteral("Hidden")) == QStringLiteral("true") || !exec
+        || !exec->endsWith(u' ' + autostartSwitch()))
+        return false;
+    const auto runs = DesktopEntry::execProgram(*exec);
+    if (!runs || *runs == program || QFileInfo::exists(*runs))
+        return false;
+    return AtomicFile::write(path, DesktopEntry::withValue(text, QStringLiteral("Exec"), execLine(program)).toUtf8());
+}
+
 QString LoginItem::execLine(const QString& program)
 {
     return DesktopEntry::execValue(program) + u' ' + autostartSwitch();

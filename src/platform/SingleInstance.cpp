@@ -38,7 +38,7 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(Ask ask)
 {
     // Two launches at the same moment must not both become the instance.
     QLockFile lock(name_ + QStringLiteral(".lock"));
@@ -48,6 +48,8 @@ bool SingleInstance::claim()
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (socket.waitForConnected(1000) && peerIsThisUser(socket)) {
+        if (ask == Ask::Nothing)
+            return false;
         socket.write(kReopen);
         socket.waitForBytesWritten(1000);
         // Wait for the first instance to close its side, so the request has

@@ -18,9 +18,12 @@ public:
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // What a later launch asks of the running instance: a launch by the user
+    // shows its main window; one at login leaves it as it is.
+    enum class Ask { Reopen, Nothing };
     // True when this process is now the one instance (it listens from here
-    // on); false when a running instance was found and told to reopen.
-    bool claim();
+    // on); false when a running instance was found (and asked as told).
+    bool claim(Ask ask = Ask::Reopen);
 
 signals:
     // A later launch asked this instance to show its main window.

@@ -4,6 +4,7 @@
 
 #include "support/DiskFull.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using zumbly::LoginItem;
+namespace DesktopEntry = zumbly::DesktopEntry;
 
 namespace {
 
@@ -75,6 +77,47 @@ TEST(LoginItem, HiddenEntryCountsAsDisabled)
     f.write("Hidden=true\n");
     f.close();
     EXPECT_FALSE(LoginItem::isEnabled());
+}
+
+// A moved bundle: the entry follows this launch's program when the one it
+// runs is gone, and only then; entries not ours, or turned off, stay as
+// they are.
+TEST(LoginItem, FollowsAProgramThatMoved)
+{
+    const QString here = QCoreApplication::applicationFilePath();
+    const QString ours = QStringLiteral("[Desktop Entry]\nType=Application\nName=Zumbly\nExec=%1\nX-Mine=kept\n");
+    const struct {
+        const char* what;
+        QString text; // the entry before; empty: none
+        bool follows;
+    } cases[] = {
+        {"gone", ours.arg(LoginItem::execLine("/gone/Zumbly.app/bin/zumbly")), true},
+        {"still there", ours.arg(LoginItem::execLine(here)), false},
+        {"another copy, still there", ours.arg(LoginItem::execLine("/bin/sh")), false},
+        {"not ours", ours.arg(DesktopEntry::execValue("/gone/other")), false},
+        {"turned off", ours.arg(LoginItem::execLine("/gone/zumbly")) + "Hidden=true\n", false},
+        {"none", QString(), false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(LoginItem::entryPath());
+        LoginItem::setEnabled(true, here); // makes the folder
+        QFile::remove(LoginItem::entryPath());
+        if (!c.text.isEmpty()) {
+            QFile f(LoginItem::entryPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text.toUtf8());
+        }
+        const QByteArray before = entry();
+        EXPECT_EQ(LoginItem::follow("/new place/zumbly"), c.follows) << c.what;
+        if (c.follows) {
+            EXPECT_EQ(entry(), QString(c.text).replace(LoginItem::execLine("/gone/Zumbly.app/bin/zumbly"),
+                                                       LoginItem::execLine("/new place/zumbly")).toUtf8())
+                << c.what;
+            EXPECT_TRUE(LoginItem::isEnabled());
+        } else {
+            EXPECT_EQ(entry(), before) << c.what;
+        }
+    }
 }
 
 // What a desktop session does with Exec: undo the string escapes, then split

@@ -11,7 +11,8 @@
 using zumbly::testing::waitFor;
 
 // This test process plays the running Zumbly; a real second launch of the
-// program must ask it to reopen and leave with exit code 0. The program
+// program must ask it to reopen and leave with exit code 0, and one at login
+// must leave without asking. The program
 // needs an X server to start at all.
 TEST(SingleInstance, SecondLaunchAsksTheFirstToReopenAndExits)
 {
@@ -36,7 +37,11 @@ TEST(SingleInstance, SecondLaunchAsksTheFirstToReopenAndExits)
     EXPECT_EQ(reopens, 1);
 
     // The first one stays the instance: a third launch is turned away too.
+    // Launched at login, it leaves without asking for the window.
     second.start(zumbly::testing::zumblyExe(), {"--autostart"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    second.start(zumbly::testing::zumblyExe(), {});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return reopens > 1; }));
