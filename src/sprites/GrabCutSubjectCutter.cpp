@@ -392,9 +392,11 @@ cv::Mat segment(const cv::Mat& image, cv::Mat seeds, const cv::Mat& salient)
 // What the subject stands or sits on (a box, the ground, a branch) is in its
 // plane and often as salient, but it lies under it, runs off the bottom, and
 // is wider than everything above it, reached by a sudden widening: a flat top.
-// Below that widening the subject carries on straight down; what spreads
-// sideways beyond it, mostly to one side, is the support. A portrait's
-// shoulders spread to both sides alike or fall away from the neck, and stay.
+// Below that widening the subject carries on straight down in the columns
+// it fills just above it; what spreads sideways beyond them, mostly to one
+// side, is the support (a post of it beside the body stays with the body).
+// A portrait's shoulders spread to both sides alike or fall away from the
+// neck, and stay.
 cv::Mat withoutSupport(const cv::Mat& subject)
 {
     const int h = subject.rows, w = subject.cols;
@@ -428,7 +430,7 @@ cv::Mat withoutSupport(const cv::Mat& subject)
     }
     if (at < 0 || best < kSupportRise)
         return subject;
-    // The body's columns just above the widening.
+    // The body's columns just above the widening (legs apart leave a gap).
     const int neck = std::max(top, at - d);
     cv::Mat bodyRows;
     cv::reduce(subject.rowRange(std::max(top, neck - d), neck + 1), bodyRows, 0, cv::REDUCE_MAX);
@@ -469,8 +471,11 @@ cv::Mat withoutSupport(const cv::Mat& subject)
     if (std::max(dropLeft, dropRight) >= kShoulderFall)
         return subject;
     cv::Mat out = subject.clone();
-    out(cv::Rect(0, neck, left, h - neck)).setTo(0);
-    out(cv::Rect(right + 1, neck, w - right - 1, h - neck)).setTo(0);
+    cv::Mat keepCols;
+    cv::dilate(bodyRows, keepCols, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * d + 1, 1)));
+    for (int x = 0; x < w; ++x)
+        if (!keepCols.at<uchar>(0, x))
+            out(cv::Rect(x, neck, 1, h - neck)).setTo(0);
     return out;
 }
 
