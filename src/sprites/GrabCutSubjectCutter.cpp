@@ -476,6 +476,32 @@ cv::Mat withoutSupport(const cv::Mat& subject)
     for (int x = 0; x < w; ++x)
         if (!keepCols.at<uchar>(0, x))
             out(cv::Rect(x, neck, 1, h - neck)).setTo(0);
+    // Pieces the cut leaves apart from the body with little of them above
+    // the widening (a post of the box beside it) were joined to it only
+    // through the support: they go with it. Another animal on it stays.
+    const cv::Mat gap = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroupGap, kGroupGap));
+    cv::Mat grouped, labels;
+    cv::dilate(out, grouped, gap);
+    const int count = cv::connectedComponents(grouped, labels, 8, CV_32S);
+    if (count < 3)
+        return out;
+    std::vector<int> upper(std::size_t(count), 0);
+    for (int y = top; y < neck; ++y)
+        for (int x = 0; x < w; ++x)
+            if (out.at<uchar>(y, x))
+                ++upper[std::size_t(labels.at<int>(y, x))];
+    const int body = int(std::max_element(upper.begin() + 1, upper.end()) - upper.begin());
+    cv::Mat before, beforeLabels;
+    cv::dilate(subject, before, gap);
+    cv::connectedComponents(before, beforeLabels, 8, CV_32S);
+    cv::Point inBody;
+    cv::minMaxLoc(labels == body, nullptr, nullptr, nullptr, &inBody);
+    const cv::Mat joined = beforeLabels == beforeLabels.at<int>(inBody);
+    cv::Mat loose = cv::Mat::zeros(out.size(), CV_8U);
+    for (int i = 1; i < count; ++i)
+        if (i != body && upper[std::size_t(i)] < kOtherSubjectSize * upper[std::size_t(body)])
+            loose.setTo(255, labels == i);
+    out.setTo(0, loose & joined);
     return out;
 }
 

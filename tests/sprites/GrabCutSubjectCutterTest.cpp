@@ -368,6 +368,17 @@ TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
              p.drawEllipse(QRectF(330, 140, 180, 170)); // head
              p.drawRect(QRectF(350, 280, 140, 320));    // chest and paws, in front of the box
          }), {330, 140, 180, 460}},
+        {"two kittens on a box", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
+             p.fillRect(200, 400, 600, 200, QColor(120, 110, 100));
+             for (int y = 415; y < 600; y += 23)
+                 p.fillRect(200, y, 600, 4, QColor(95, 88, 80));
+             p.setBrush(QColor(225, 150, 70));
+             for (const int x : {220, 520}) {
+                 p.drawEllipse(QRectF(x, 140, 180, 170));
+                 p.drawRect(QRectF(x + 20, 280, 140, 320));
+             }
+         }), {220, 140, 480, 460}},
         {"head and shoulders running off the bottom", paint(600, 800, [](QPainter& p) {
              p.fillRect(0, 0, 600, 800, QColor(70, 120, 70));
              p.setBrush(QColor(40, 60, 140)); // shirt
