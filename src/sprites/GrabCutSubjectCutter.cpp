@@ -92,6 +92,16 @@ constexpr double kMinSeparation = 0.25;
 constexpr double kMinCoreContrast = 0.1;
 // The subject must cover a sensible share of the photo.
 constexpr double kMinKept = 0.005;
+// A support runs off the bottom along at least this share of it, and the
+// cut-out widens onto it by this share of the photo's width within a few rows.
+constexpr double kSupportBottom = 0.3;
+constexpr double kSupportRise = 0.15;
+// Spread to both sides this evenly, the widening is shoulders.
+constexpr double kEvenSpread = 0.5;
+// Shoulders fall away outwards from the neck; a support's top is flat.
+constexpr double kShoulderFall = 0.28;
+// A support is this much wider than the body on it.
+constexpr double kWiderBase = 1.2;
 
 cv::Mat wrap(const QImage& image)
 {
@@ -379,6 +389,122 @@ cv::Mat segment(const cv::Mat& image, cv::Mat seeds, const cv::Mat& salient)
     return fillHoles(keepSubjects(subject, salient));
 }
 
+// What the subject stands or sits on (a box, the ground, a branch) is in its
+// plane and often as salient, but it lies under it, runs off the bottom, and
+// is wider than everything above it, reached by a sudden widening: a flat top.
+// Below that widening the subject carries on straight down in the columns
+// it fills just above it; what spreads sideways beyond them, mostly to one
+// side, is the support (a post of it beside the body stays with the body).
+// A portrait's shoulders spread to both sides alike or fall away from the
+// neck, and stay.
+cv::Mat withoutSupport(const cv::Mat& subject)
+{
+    const int h = subject.rows, w = subject.cols;
+    if (cv::countNonZero(subject.row(h - 1)) < kSupportBottom * w)
+        return subject;
+    std::vector<double> width(std::size_t(h), 0.0);
+    int top = h;
+    for (int y = 0; y < h; ++y) {
+        width[std::size_t(y)] = cv::countNonZero(subject.row(y)) / double(w);
+        if (width[std::size_t(y)] > 0)
+            top = std::min(top, y);
+    }
+    if (top >= h)
+        return subject;
+    const int d = std::max(2, h / 30);
+    double best = 0;
+    int at = -1;
+    std::vector<double> above(std::size_t(h), 0.0), below(std::size_t(h), 1.0);
+    for (int y = top + 1; y < h; ++y)
+        above[std::size_t(y)] = std::max(above[std::size_t(y - 1)], width[std::size_t(y - 1)]);
+    for (int y = h - 2; y >= 0; --y)
+        below[std::size_t(y)] = std::min(below[std::size_t(y + 1)], width[std::size_t(y)]);
+    below[std::size_t(h - 1)] = width[std::size_t(h - 1)];
+    for (int y = top + (h - top) / 3; y + d < h; ++y) {
+        const int from = std::max(top, y - d);
+        const double rise = width[std::size_t(y + d)] - width[std::size_t(from)];
+        if (rise > best && below[std::size_t(y + d)] > above[std::size_t(from)]) {
+            best = rise;
+            at = y;
+        }
+    }
+    if (at < 0 || best < kSupportRise)
+        return subject;
+    // The body's columns just above the widening (legs apart leave a gap).
+    const int neck = std::max(top, at - d);
+    cv::Mat bodyRows;
+    cv::reduce(subject.rowRange(std::max(top, neck - d), neck + 1), bodyRows, 0, cv::REDUCE_MAX);
+    std::vector<cv::Point> cols;
+    cv::findNonZero(bodyRows, cols);
+    cv::Mat baseRows;
+    cv::reduce(subject.rowRange(at + d, h), baseRows, 0, cv::REDUCE_MAX);
+    std::vector<cv::Point> baseCols;
+    cv::findNonZero(baseRows, baseCols);
+    if (cols.empty() || baseCols.empty())
+        return subject;
+    const auto [bl, br] = std::minmax_element(cols.begin(), cols.end(), [](auto a, auto b) { return a.x < b.x; });
+    const auto [sl, sr] = std::minmax_element(baseCols.begin(), baseCols.end(), [](auto a, auto b) { return a.x < b.x; });
+    const int left = std::max(0, bl->x - d), right = std::min(w - 1, br->x + d);
+    const int spreadLeft = std::max(0, left - sl->x), spreadRight = std::max(0, sr->x - right);
+    if (sr->x - sl->x < kWiderBase * (right - left))
+        return subject;
+    if (std::min(spreadLeft, spreadRight) >= kEvenSpread * std::max(spreadLeft, spreadRight))
+        return subject;
+    // How far below the widening the outer half of a side's spread begins,
+    // as a share of the cut-out's height: a support's top is flat, a
+    // shoulder falls away outwards.
+    const auto drop = [&](int from, int to, int step) {
+        std::vector<int> tops;
+        for (int x = from; x != to; x += step) {
+            int y = neck;
+            while (y < h && !subject.at<uchar>(y, x))
+                ++y;
+            tops.push_back(y);
+        }
+        if (tops.empty())
+            return 0.0;
+        std::vector<int> outer(tops.begin() + long(tops.size() / 2), tops.end());
+        std::nth_element(outer.begin(), outer.begin() + long(outer.size() / 2), outer.end());
+        return double(outer[outer.size() / 2] - at) / (h - top);
+    };
+    const double dropLeft = spreadLeft > 0 ? drop(left - 1, sl->x - 1, -1) : 0, dropRight = spreadRight > 0 ? drop(right + 1, sr->x + 1, 1) : 0;
+    if (std::max(dropLeft, dropRight) >= kShoulderFall)
+        return subject;
+    cv::Mat out = subject.clone();
+    cv::Mat keepCols;
+    cv::dilate(bodyRows, keepCols, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * d + 1, 1)));
+    for (int x = 0; x < w; ++x)
+        if (!keepCols.at<uchar>(0, x))
+            out(cv::Rect(x, neck, 1, h - neck)).setTo(0);
+    // Pieces the cut leaves apart from the body with little of them above
+    // the widening (a post of the box beside it) were joined to it only
+    // through the support: they go with it. Another animal on it stays.
+    const cv::Mat gap = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(kGroupGap, kGroupGap));
+    cv::Mat grouped, labels;
+    cv::dilate(out, grouped, gap);
+    const int count = cv::connectedComponents(grouped, labels, 8, CV_32S);
+    if (count < 3)
+        return out;
+    std::vector<int> upper(std::size_t(count), 0);
+    for (int y = top; y < neck; ++y)
+        for (int x = 0; x < w; ++x)
+            if (out.at<uchar>(y, x))
+                ++upper[std::size_t(labels.at<int>(y, x))];
+    const int body = int(std::max_element(upper.begin() + 1, upper.end()) - upper.begin());
+    cv::Mat before, beforeLabels;
+    cv::dilate(subject, before, gap);
+    cv::connectedComponents(before, beforeLabels, 8, CV_32S);
+    cv::Point inBody;
+    cv::minMaxLoc(labels == body, nullptr, nullptr, nullptr, &inBody);
+    const cv::Mat joined = beforeLabels == beforeLabels.at<int>(inBody);
+    cv::Mat loose = cv::Mat::zeros(out.size(), CV_8U);
+    for (int i = 1; i < count; ++i)
+        if (i != body && upper[std::size_t(i)] < kOtherSubjectSize * upper[std::size_t(body)])
+            loose.setTo(255, labels == i);
+    out.setTo(0, loose & joined);
+    return out;
+}
+
 // A subject running off three or four sides of the photo is a close-up (a
 // face, a head): GrabCut tends to bite into it where part of it looks like
 // the background (an eye and cheek beside a soft wall). Its salient parts
@@ -570,7 +696,7 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
             if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
                 subject = other;
         }
-        subject = closeUpWhole(subject, salient);
+        subject = closeUpWhole(keepSubjects(withoutSupport(subject), salient), salient);
         const double kept = cv::countNonZero(subject) / double(subject.total());
         if (kept < kMinKept || separation(lab, subject) < kMinSeparation)
             return {};

@@ -351,3 +351,57 @@ TEST(GrabCutSubjectCutter, SamePhotoSameCutOutOnAnyThread)
         EXPECT_EQ(elsewhere, first) << c.name;
     }
 }
+
+TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
+{
+    const struct {
+        const char* name;
+        QImage photo;
+        QRect subject; // in the photo
+    } cases[] = {
+        {"kitten on a box running off the bottom and side", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
+             p.fillRect(240, 400, 560, 200, QColor(120, 110, 100)); // box
+             for (int y = 415; y < 600; y += 23)
+                 p.fillRect(240, y, 560, 4, QColor(95, 88, 80)); // planks
+             p.setBrush(QColor(225, 150, 70));
+             p.drawEllipse(QRectF(330, 140, 180, 170)); // head
+             p.drawRect(QRectF(350, 280, 140, 320));    // chest and paws, in front of the box
+         }), {330, 140, 180, 460}},
+        {"two kittens on a box", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
+             p.fillRect(200, 400, 600, 200, QColor(120, 110, 100));
+             for (int y = 415; y < 600; y += 23)
+                 p.fillRect(200, y, 600, 4, QColor(95, 88, 80));
+             p.setBrush(QColor(225, 150, 70));
+             for (const int x : {220, 520}) {
+                 p.drawEllipse(QRectF(x, 140, 180, 170));
+                 p.drawRect(QRectF(x + 20, 280, 140, 320));
+             }
+         }), {220, 140, 480, 460}},
+        {"head and shoulders running off the bottom", paint(600, 800, [](QPainter& p) {
+             p.fillRect(0, 0, 600, 800, QColor(70, 120, 70));
+             p.setBrush(QColor(40, 60, 140)); // shirt
+             QPainterPath shoulders;
+             shoulders.moveTo(270, 420);
+             shoulders.lineTo(330, 420);
+             shoulders.cubicTo(480, 440, 560, 520, 580, 800);
+             shoulders.lineTo(20, 800);
+             shoulders.cubicTo(40, 520, 120, 440, 270, 420);
+             p.drawPath(shoulders);
+             p.setBrush(QColor(230, 185, 150)); // skin
+             p.drawRect(QRectF(265, 330, 70, 100)); // neck
+             p.drawEllipse(QRectF(210, 140, 180, 230)); // head
+         }), {20, 140, 560, 660}},
+    };
+    const GrabCutSubjectCutter cutter;
+    for (const auto& c : cases) {
+        const QImage mask = cutter.subjectMask(c.photo);
+        ASSERT_FALSE(mask.isNull()) << c.name;
+        const cv::Mat m(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()), std::size_t(mask.bytesPerLine()));
+        const cv::Rect box = cv::boundingRect(m > 127);
+        EXPECT_NEAR(box.x, c.subject.x(), 0.06 * c.photo.width()) << c.name;
+        EXPECT_NEAR(box.width, c.subject.width(), 0.1 * c.subject.width()) << c.name;
+        EXPECT_NEAR(box.height, c.subject.height(), 0.1 * c.subject.height()) << c.name;
+    }
+}
