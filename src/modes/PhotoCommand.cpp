@@ -72,8 +72,11 @@ int run(const QByteArray& imagePath, const QByteArray& outPath)
                 throw std::runtime_error("The sprite can\u2019t be saved over the photo it\u2019s made from.");
             const QImage photo = PhotoPetMaker::loadPhotoAt(imagePath);
             sprite = PhotoPetMaker::make(photo, kClassicSide);
-            if (!ImageFile::writePngAt(sprite.scaled(kPngScale).makeQImage(), outPath))
-                throw FileWriteError();
+            // The command's user typed the path: the system's reason tells a
+            // missing folder from a full disk.
+            QString why;
+            if (!ImageFile::writePngAt(sprite.scaled(kPngScale).makeQImage(), outPath, &why))
+                throw why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
         } catch (const std::exception& e) {
             failure = e.what();
         }

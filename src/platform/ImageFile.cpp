@@ -434,7 +434,7 @@ QImage fitPhoto(const QImage& image, int maxSide) { return finish(image, maxSide
 
 bool writePng(const QImage& image, const QString& path) { return writePngAt(image, QFile::encodeName(path)); }
 
-bool writePngAt(const QImage& image, const QByteArray& localPath)
+bool writePngAt(const QImage& image, const QByteArray& localPath, QString* error)
 {
     if (image.isNull())
         return false;
@@ -442,7 +442,7 @@ bool writePngAt(const QImage& image, const QByteArray& localPath)
     QByteArray bytes;
     if (!encodePng(image.convertToFormat(QImage::Format_RGBA8888), bytes))
         return false;
-    return AtomicFile::writeAt(localPath, bytes);
+    return AtomicFile::writeAt(localPath, bytes, error);
 }
 
 } // namespace zumbly::ImageFile

@@ -25,8 +25,9 @@ QImage readPhotoData(const QByteArray& bytes, int maxSide);
 QImage fitPhoto(const QImage& image, int maxSide);
 
 // Writes `image` as a PNG file, atomically: on failure a file already at
-// `path` stays as it was and nothing new is left behind.
+// `path` stays as it was and nothing new is left behind, and `error` (when
+// given) says why the system refused the file.
 bool writePng(const QImage& image, const QString& path);
-bool writePngAt(const QImage& image, const QByteArray& localPath);
+bool writePngAt(const QImage& image, const QByteArray& localPath, QString* error = nullptr);
 
 } // namespace zumbly::ImageFile

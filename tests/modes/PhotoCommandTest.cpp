@@ -203,7 +203,7 @@ TEST(PhotoCommand, AFailedRunLeavesTheFileAlreadyThere)
     const Finished run = runProgram("/bin/bash", {"-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" --photo \"$1\" \"$2\"",
                                              zumblyExe(), catPhoto(), out});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "photo failed: The file couldn\u2019t be saved.\n");
+    EXPECT_EQ(run.err, "photo failed: The file couldn\u2019t be saved (File too large).\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(contents(out), "an earlier pet");
     EXPECT_EQ(QDir(testRoot()).entryList({"pet.png*"}, QDir::Files | QDir::Hidden).size(), 1);
@@ -213,10 +213,19 @@ TEST(PhotoCommand, AFailedRunLeavesTheFileAlreadyThere)
     const QString pipe = testRoot() + "/pipe.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkpath(testRoot() + "/folder.png"));
-    for (const QString& path : {testRoot() + "/no/such/folder/pet.png", pipe, testRoot() + "/folder.png"}) {
-        const Finished refused = photo(catPhoto(), path);
-        EXPECT_EQ(refused.exitCode, 1) << path.toStdString();
-        EXPECT_EQ(refused.err, "photo failed: The file couldn\u2019t be saved.\n") << path.toStdString();
+    // The message says why, as the system does.
+    const struct {
+        QString path;
+        QByteArray err;
+    } refusals[] = {
+        {testRoot() + "/no/such/folder/pet.png", "photo failed: The file couldn\u2019t be saved (No such file or directory).\n"},
+        {pipe, "photo failed: The file couldn\u2019t be saved (Not a regular file).\n"},
+        {testRoot() + "/folder.png", "photo failed: The file couldn\u2019t be saved (Not a regular file).\n"},
+    };
+    for (const auto& r : refusals) {
+        const Finished refused = photo(catPhoto(), r.path);
+        EXPECT_EQ(refused.exitCode, 1) << r.path.toStdString();
+        EXPECT_EQ(refused.err, r.err) << r.path.toStdString();
     }
     EXPECT_FALSE(QFileInfo(pipe).isFile());
     EXPECT_TRUE(QFileInfo(testRoot() + "/folder.png").isDir());
