@@ -81,7 +81,6 @@ EdgeBlur edgeBlur(const cv::Mat& gray)
     return out;
 }
 
-thread_local cv::Mat g_focusChannel;
 cv::Mat focusMap(const cv::Mat& gray, const cv::Mat& core)
 {
     cv::Mat reading = gray;

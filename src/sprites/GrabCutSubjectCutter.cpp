@@ -417,9 +417,9 @@ cv::Mat withoutSupport(const cv::Mat& subject)
     std::vector<double> above(std::size_t(h), 0.0), below(std::size_t(h), 1.0);
     for (int y = top + 1; y < h; ++y)
         above[std::size_t(y)] = std::max(above[std::size_t(y - 1)], width[std::size_t(y - 1)]);
+    below[std::size_t(h - 1)] = width[std::size_t(h - 1)];
     for (int y = h - 2; y >= 0; --y)
         below[std::size_t(y)] = std::min(below[std::size_t(y + 1)], width[std::size_t(y)]);
-    below[std::size_t(h - 1)] = width[std::size_t(h - 1)];
     for (int y = top + (h - top) / 3; y + d < h; ++y) {
         const int from = std::max(top, y - d);
         const double rise = width[std::size_t(y + d)] - width[std::size_t(from)];
