@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zumbly {
@@ -28,30 +29,34 @@ QString LoginItem::entryPath()
         + QStringLiteral("/autostart/zumbly.desktop");
 }
 
-bool LoginItem::isEnabled()
+namespace {
+// The entry's text when it is enabled. Read without blocking: a pipe put in
+// its place must not hang the caller.
+std::optional<QString> enabledEntry()
 {
-    // Read without blocking: a pipe put in its place must not hang the caller.
-    const auto text = RegularFile::read(entryPath(), kMaxEntryBytes);
-    if (!text)
-        return false;
-    return DesktopEntry::value(QString::fromUtf8(*text), QStringLiteral("Hidden")) != QStringLiteral("true");
+    const auto bytes = RegularFile::read(LoginItem::entryPath(), kMaxEntryBytes);
+    if (!bytes)
+        return std::nullopt;
+    QString text = QString::fromUtf8(*bytes);
+    if (DesktopEntry::value(text, QStringLiteral("Hidden")) == QStringLiteral("true"))
+        return std::nullopt;
+    return text;
 }
+} // namespace
+
+bool LoginItem::isEnabled() { return enabledEntry().has_value(); }
 
 bool LoginItem::follow(const QString& program)
 {
-    const QString path = entryPath();
-    const auto bytes = RegularFile::read(path, kMaxEntryBytes);
-    if (!bytes)
-        return false;
-    const QString text = QString::fromUtf8(*bytes);
-    const auto exec = DesktopEntry::value(text, QStringLiteral("Exec"));
-    if (DesktopEntry::value(text, QStringLiteral("Hidden")) == QStringLiteral("true") || !exec
-        || !exec->endsWith(u' ' + autostartSwitch()))
+    const auto text = enabledEntry();
+    const auto exec = text ? DesktopEntry::value(*text, QStringLiteral("Exec")) : std::nullopt;
+    if (!exec || !exec->endsWith(u' ' + autostartSwitch()))
         return false;
     const auto runs = DesktopEntry::execProgram(*exec);
     if (!runs || *runs == program || QFileInfo::exists(*runs))
         return false;
-    return AtomicFile::write(path, DesktopEntry::withValue(text, QStringLiteral("Exec"), execLine(program)).toUtf8());
+    return AtomicFile::write(entryPath(),
+                             DesktopEntry::withValue(*text, QStringLiteral("Exec"), execLine(program)).toUtf8());
 }
 
 QString LoginItem::execLine(const QString& program)
