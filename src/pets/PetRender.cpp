@@ -397,15 +397,9 @@ void PetController::placeBubble(Picture& pic, QPaintDevice& device, double cx, d
     const BubbleText& layout = bubbleLayout(*bubbleText, device, wrap);
     const QSizeF box(std::ceil(layout.size.width()) + 22, std::ceil(layout.size.height()) + 13);
 
-    double bx = cx - box.width() / 2;
-    if (s) {
-        bx = std::max(bx, f.x() - panel.x() + 4);
-        bx = std::max(2.0, bx);
-        bx = std::min(f.x() + f.width() - panel.x() - box.width() - 4, bx);
-    } else {
-        bx = std::max(2.0, bx);
-    }
-    bx = std::min(bounds.width() - box.width() - 2, bx);
+    // Centred over the pet, then moved in: past the left limits first, then
+    // the right ones (a box wider than the room keeps its right side in).
+    const double bx = std::min(std::max(cx - box.width() / 2, lo), hi - box.width());
     const double byy = std::min(bounds.height() - box.height() - 2, headTop + 7 + 4);
 
     Picture::Bubble b;
