@@ -181,8 +181,11 @@ void UpdateView::addDetail()
     }
     case Kind::Ready:
         addNotes(phase.feed);
+        // Its wrapped lines keep the left edge, but the row is centred as a
+        // whole: the label is as wide as its text, up to the stack's width.
         stack_->addWidget(text(QStringLiteral("It installs automatically the next time you quit ") + app + u'.',
-                               body_, 12.0 / 13.0, true, false));
+                               body_, 12.0 / 13.0, true, false),
+                          0, Qt::AlignHCenter);
         break;
     case Kind::Failed:
         stack_->addWidget(text(phase.message, body_, 1.0, true, true));

@@ -136,6 +136,19 @@ TEST_P(UpdateViewPhase, ShowsThePhasesTextsAndButtons)
     keepShot(&view, QStringLiteral("update-") + QString::fromLatin1(c.name));
 
     EXPECT_EQ(texts(&view), c.texts);
+    // Each row is centred as a whole, whatever its lines' alignment: a
+    // one-line text's ink lies in the middle of the window.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        const int ink = label->fontMetrics().horizontalAdvance(label->text());
+        if (qobject_cast<const AppIconView*>(label) || !label->isVisibleTo(&view) || label->text().isEmpty()
+            || ink >= label->width())
+            continue;
+        const int left = label->mapTo(&view, QPoint(0, 0)).x() + label->contentsRect().left()
+            + ((label->alignment() & Qt::AlignHCenter) ? (label->contentsRect().width() - ink) / 2 : 0);
+        EXPECT_NEAR(left + ink / 2.0, view.width() / 2.0, 2.0) << label->text().toStdString();
+    }
     QString defaultButton;
     EXPECT_EQ(buttons(&view, &defaultButton), c.buttons);
     EXPECT_EQ(defaultButton, c.defaultButton);
