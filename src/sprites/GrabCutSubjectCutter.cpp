@@ -102,6 +102,14 @@ constexpr double kEvenSpread = 0.5;
 constexpr double kShoulderFall = 0.28;
 // A support is this much wider than the body on it.
 constexpr double kWiderBase = 1.2;
+// A part of the cut-out is thin when an opening with a disc of this share of
+// the body's inscribed radius takes it away; it is a support carrying the
+// body from the side (a branch, a hose) when it runs off the left, right or
+// bottom edge for at least kLongSupport times its own thickness and is at
+// least kLeastSupport of the cut-out.
+constexpr double kThin = 0.3;
+constexpr double kLongSupport = 1.0;
+constexpr double kLeastSupport = 0.03;
 
 cv::Mat wrap(const QImage& image)
 {
@@ -370,8 +378,9 @@ cv::Mat seedMask(const cv::Mat& salient, const std::vector<Piece>& pieces, doubl
 }
 
 // GrabCut of `image` (three 8-bit channels, colour or what stands for it)
-// from `seeds`, cleaned up: the subjects, holes filled.
-cv::Mat segment(const cv::Mat& image, cv::Mat seeds, const cv::Mat& salient)
+// from the starting labels `seeds`, which it leaves as it finished, cleaned
+// up: the subjects, holes filled.
+cv::Mat segment(const cv::Mat& image, cv::Mat& seeds, const cv::Mat& salient)
 {
     cv::Mat bgModel, fgModel;
     try {
@@ -503,6 +512,65 @@ cv::Mat withoutSupport(const cv::Mat& subject)
             loose.setTo(255, labels == i);
     out.setTo(0, loose & joined);
     return out;
+}
+
+// The parts of the cut-out that are a branch or hose the subject rests on:
+// a long band much thinner than the body it carries, running off the
+// photo's left, right or bottom edge. Legs, tails, ears and arms are as thin
+// but mostly end within the photo or are short; a body cut by the frame
+// counts as thick where the frame cuts it (it goes on beyond). What runs off
+// the top (hair, a raised head) rests on nothing.
+cv::Mat thinSupports(const cv::Mat& subject)
+{
+    const int h = subject.rows, w = subject.cols;
+    cv::Mat supports = cv::Mat::zeros(subject.size(), CV_8U);
+    cv::Mat inside;
+    cv::distanceTransform(subject, inside, cv::DIST_L2, cv::DIST_MASK_5);
+    double body = 0;
+    cv::minMaxLoc(inside, nullptr, &body);
+    const int r = int(std::lround(kThin * body));
+    if (r < 1)
+        return supports;
+    cv::Mat opened, labels;
+    cv::morphologyEx(subject, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1)));
+    const int count = cv::connectedComponents(subject & ~opened, labels, 8, CV_32S);
+    // Each thin part's thickness, its size, and how far it reaches in from
+    // the edges (steps within it).
+    std::vector<double> thickness(std::size_t(count), 0.0);
+    std::vector<int> area(std::size_t(count), 0), depth(std::size_t(count), -1);
+    cv::Mat steps(h, w, CV_32S, cv::Scalar(-1));
+    std::vector<cv::Point> queue;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = labels.at<int>(y, x);
+            if (i == 0)
+                continue;
+            thickness[std::size_t(i)] = std::max(thickness[std::size_t(i)], 2.0 * inside.at<float>(y, x));
+            ++area[std::size_t(i)];
+            if (x == 0 || x == w - 1 || y == h - 1) {
+                steps.at<int>(y, x) = 0;
+                depth[std::size_t(i)] = 0;
+                queue.emplace_back(x, y);
+            }
+        }
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const cv::Point p = queue[next];
+        const int i = labels.at<int>(p), s = steps.at<int>(p) + 1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const cv::Point q(p.x + dx, p.y + dy);
+                if (q.x < 0 || q.y < 0 || q.x >= w || q.y >= h || labels.at<int>(q) != i || steps.at<int>(q) >= 0)
+                    continue;
+                steps.at<int>(q) = s;
+                depth[std::size_t(i)] = std::max(depth[std::size_t(i)], s);
+                queue.push_back(q);
+            }
+    }
+    const double total = cv::countNonZero(subject);
+    for (int i = 1; i < count; ++i)
+        if (depth[std::size_t(i)] >= kLongSupport * thickness[std::size_t(i)] && area[std::size_t(i)] >= kLeastSupport * total)
+            supports.setTo(255, labels == i);
+    return supports;
 }
 
 // A subject running off three or four sides of the photo is a close-up (a
@@ -689,14 +757,27 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         // smaller, the one around what is clearly salient: bright lights
         // around a rocket widen the first to the whole sky.
         cv::Rect wide, narrow;
-        subject = segment(image, seedMask(salient, pieces, kProbably, &wide), salient);
-        const cv::Mat narrowSeeds = seedMask(salient, pieces, kClearly, &narrow);
+        cv::Mat labels = seedMask(salient, pieces, kProbably, &wide);
+        subject = segment(image, labels, salient);
+        cv::Mat narrowLabels = seedMask(salient, pieces, kClearly, &narrow);
         if (narrow.area() < kMuchSmaller * wide.area()) {
-            const cv::Mat other = segment(image, narrowSeeds, salient);
-            if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject))
+            const cv::Mat other = segment(image, narrowLabels, salient);
+            if (outlineScore(lab, other) > kClearlyBetter * outlineScore(lab, subject)) {
                 subject = other;
+                labels = narrowLabels;
+            }
         }
-        subject = closeUpWhole(keepSubjects(withoutSupport(subject), salient), salient);
+        subject = withoutSupport(subject);
+        // Where a thin support meets the body it is as thick as the body's
+        // edge, and a tail of the body's colours may run off the photo too:
+        // the support becomes probably background and GrabCut, carrying on
+        // from where it stopped, decides by colour what goes with it.
+        const cv::Mat thin = thinSupports(subject);
+        if (cv::countNonZero(thin) > 0) {
+            labels.setTo(cv::GC_PR_BGD, thin);
+            subject = withoutSupport(segment(image, labels, salient));
+        }
+        subject = closeUpWhole(keepSubjects(subject, salient), salient);
         const double kept = cv::countNonZero(subject) / double(subject.total());
         if (kept < kMinKept || separation(lab, subject) < kMinSeparation)
             return {};

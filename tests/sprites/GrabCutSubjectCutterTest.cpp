@@ -352,6 +352,24 @@ TEST(GrabCutSubjectCutter, SamePhotoSameCutOutOnAnyThread)
     }
 }
 
+namespace {
+
+// The cutter's mask of `photo` covers about `subject` (its place within a
+// few hundredths of the photo, its size within a tenth).
+void expectSubjectAt(const QImage& photo, QRect subject, const char* name)
+{
+    const QImage mask = GrabCutSubjectCutter().subjectMask(photo);
+    ASSERT_FALSE(mask.isNull()) << name;
+    const cv::Mat m(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()), std::size_t(mask.bytesPerLine()));
+    const cv::Rect box = cv::boundingRect(m > 127);
+    EXPECT_NEAR(box.x, subject.x(), 0.06 * photo.width()) << name;
+    EXPECT_NEAR(box.y, subject.y(), 0.06 * photo.height()) << name;
+    EXPECT_NEAR(box.width, subject.width(), 0.1 * subject.width()) << name;
+    EXPECT_NEAR(box.height, subject.height(), 0.1 * subject.height()) << name;
+}
+
+} // namespace
+
 TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
 {
     const struct {
@@ -394,14 +412,37 @@ TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
              p.drawEllipse(QRectF(210, 140, 180, 230)); // head
          }), {20, 140, 560, 660}},
     };
-    const GrabCutSubjectCutter cutter;
-    for (const auto& c : cases) {
-        const QImage mask = cutter.subjectMask(c.photo);
-        ASSERT_FALSE(mask.isNull()) << c.name;
-        const cv::Mat m(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()), std::size_t(mask.bytesPerLine()));
-        const cv::Rect box = cv::boundingRect(m > 127);
-        EXPECT_NEAR(box.x, c.subject.x(), 0.06 * c.photo.width()) << c.name;
-        EXPECT_NEAR(box.width, c.subject.width(), 0.1 * c.subject.width()) << c.name;
-        EXPECT_NEAR(box.height, c.subject.height(), 0.1 * c.subject.height()) << c.name;
-    }
+    for (const auto& c : cases)
+        expectSubjectAt(c.photo, c.subject, c.name);
+}
+
+TEST(GrabCutSubjectCutter, DropsAThinBranchRunningOffTheSideButKeepsLegsAndTail)
+{
+    const struct {
+        const char* name;
+        QImage photo;
+        QRect subject; // in the photo
+    } cases[] = {
+        {"animal on a branch running off the left", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
+             p.setPen(QPen(QColor(140, 90, 60), 80, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(-40, 540), QPointF(480, 420)); // branch
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(200, 100, 50));
+             p.drawEllipse(QRectF(340, 160, 400, 320)); // body
+             p.drawEllipse(QRectF(260, 80, 180, 170));  // head
+         }), {260, 80, 480, 400}},
+        {"animal whose legs and tail run off the photo", paint(800, 600, [](QPainter& p) {
+             p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
+             p.setBrush(QColor(200, 100, 50));
+             p.drawEllipse(QRectF(200, 150, 400, 220)); // body
+             p.drawEllipse(QRectF(110, 90, 160, 150));  // head
+             for (const int x : {260, 500})
+                 p.drawRect(QRectF(x, 330, 40, 270)); // legs
+             p.setPen(QPen(QColor(200, 100, 50), 30, Qt::SolidLine, Qt::FlatCap));
+             p.drawLine(QPointF(580, 250), QPointF(820, 120)); // tail
+         }), {110, 90, 690, 510}},
+    };
+    for (const auto& c : cases)
+        expectSubjectAt(c.photo, c.subject, c.name);
 }
