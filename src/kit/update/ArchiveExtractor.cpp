@@ -8,6 +8,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -171,8 +172,14 @@ void ArchiveExtractor::extractZip(const QByteArray& zip, const QString& folder, 
             written += static_cast<qint64>(size);
             if (std::max(written, declared) > maxBytes - total)
                 fail(QStringLiteral("The archive unpacks to more than %1 bytes.").arg(maxBytes));
-            if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN)
-                fail(QStringLiteral("The archive entry “%1” couldn’t be written.").arg(name));
+            // A failed write (a full disk) is only a warning to libarchive,
+            // which would then pad the file out to its size with a hole.
+            if (archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK) {
+                const int error = archive_errno(writer.get());
+                fail(error > 0 ? QStringLiteral("The archive entry “%1” couldn’t be written (%2).")
+                                     .arg(name, QString::fromLocal8Bit(std::strerror(error)))
+                               : QStringLiteral("The archive entry “%1” couldn’t be written.").arg(name));
+            }
         }
         // Fewer bytes than declared would be padded out with a hole.
         if (type == AE_IFREG && !archive_entry_hardlink(entry) && archive_entry_size_is_set(entry) && written != declared)

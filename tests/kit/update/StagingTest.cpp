@@ -2,10 +2,13 @@
 
 #include "kit/update/UpdateError.h"
 #include "kit/update/Updater.h"
+#include "support/DiskFull.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,26 @@ TEST(Staging, EmptiesTheRootAndCapsTheUnpackedSize)
     ASSERT_LT(zip.size(), 64 << 10);
     EXPECT_THROW(Updater::stage(zip, QStringLiteral("1.3"), root, 1 << 20), std::runtime_error);
     EXPECT_NO_THROW(Updater::stage(zip, QStringLiteral("1.3"), root, 4 << 20));
+}
+
+TEST(Staging, AFullDiskStopsTheUnpackingAndSaysSo)
+{
+    const QString root = zumbly::testing::testRoot() + QStringLiteral("/staging");
+    QByteArray noise(1 << 20, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 24);
+    const QByteArray zip = makeZip({dirEntry("A.app"), fileEntry("A.app/big", noise)});
+    std::optional<QString> refusal;
+    {
+        zumbly::testing::DiskFull full(256 << 10);
+        try {
+            Updater::stage(zip, QStringLiteral("1.1"), root);
+        } catch (const std::runtime_error& e) {
+            refusal = QString::fromStdString(e.what());
+        }
+    }
+    ASSERT_TRUE(refusal) << "staged on a full disk";
+    EXPECT_EQ(*refusal, QStringLiteral("The archive entry “A.app/big” couldn’t be written (File too large)."));
 }
 
 namespace {
