@@ -29,6 +29,35 @@ bool isHttp(const QUrl& url)
     return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
 }
 
+// What went wrong, as a sentence for the update window: Qt's own texts are
+// terse ("Connection closed") and say a transfer that timed out was
+// cancelled, which the user did not do.
+QString failureText(const QNetworkReply* reply)
+{
+    switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError: // our transfer time-out; nothing else cancels
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("The request timed out.");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("The network connection was lost.");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Could not connect to the server.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("A server with the specified hostname could not be found.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("The Internet connection appears to be offline.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("A secure connection to the server couldn’t be made.");
+    default:
+        break;
+    }
+    QString text = reply->errorString().trimmed();
+    if (!text.isEmpty() && !text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
 } // namespace
 
 void Updater::download(const UpdateFeed& feed, std::function<void()> done)
@@ -126,7 +155,7 @@ void Updater::fetch(const UpdateFeed& feed, quint64 token, const Done& done)
         if (status.isValid() && status.toInt() != 200)
             return failDownload(token, UpdateError::FileNotDownloaded, done);
         if (reply->error() != QNetworkReply::NoError)
-            return failDownload(token, UpdateError::GenericPrefix + reply->errorString(), done);
+            return failDownload(token, UpdateError::GenericPrefix + failureText(reply), done);
         if (!status.isValid())
             return failDownload(token, UpdateError::FileNotDownloaded, done);
         if (!take())

@@ -73,7 +73,8 @@ void TestServer::serve(QTcpSocket* socket)
         const int delay = response.delaysMs.isEmpty() ? 0 : response.delaysMs.value(hit, response.delaysMs.last());
         QTimer::singleShot(delay, socket, [socket, response] {
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\nContent-Length: "
-                + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+                + QByteArray::number(response.declaredLength >= 0 ? response.declaredLength : response.body.size())
+                + "\r\nConnection: close\r\n\r\n";
             socket->write(head + response.body);
             socket->disconnectFromHost();
         });

@@ -30,6 +30,7 @@ public:
         QByteArray body;
         QList<int> delaysMs; // per request, in order; the last one repeats
         QList<QByteArray> laterBodies; // bodies of the second, third, ... request
+        qint64 declaredLength = -1;    // else the body's: more, and the connection drops midway
     };
     explicit TestServer(int lifetimeMs = 60'000);
     QString url(const QString& path) const;

@@ -82,6 +82,13 @@ const FailureCase cases[] = {
          s.server.route(QStringLiteral("/Zumbly.zip"), {200, zip.left(zip.size() / 2), {}, {}});
      },
      UpdateError::Incomplete},
+    {"ConnectionLostMidway",
+     [](UpdateScenario& s) {
+         const QByteArray zip = releaseZip(s);
+         s.publish(zip);
+         s.server.route(QStringLiteral("/Zumbly.zip"), {200, zip.left(zip.size() / 2), {}, {}, zip.size()});
+     },
+     generic(QStringLiteral("The network connection was lost."))},
     {"OtherVersionInside", [](UpdateScenario& s) { s.publish(releaseZip(s, QStringLiteral("1.2"))); },
      UpdateError::Mismatch},
     {"OtherIdentifierInside",
