@@ -5,6 +5,7 @@
 #include "sprites/FileWriteError.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -116,8 +117,9 @@ PixelImage PixelImage::fromQImage(const QImage& source)
 
 void PixelImage::writePNG(const QImage& image, const QString& path)
 {
-    if (!ImageFile::writePng(image, path))
-        throw FileWriteError();
+    QString why;
+    if (!ImageFile::writePngAt(image, QFile::encodeName(path), &why))
+        throw why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
 }
 
 std::optional<QRect> PixelImage::opaqueBounds(std::uint8_t threshold) const

@@ -18,6 +18,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -148,15 +150,24 @@ PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
     // Written under a temporary name and renamed into place whole: an add
     // cut short (a crash, kill -9) leaves only a temporary folder, which the
     // next load removes.
+    // With the system's reason (a full disk, a folder the user cannot write):
+    // the create page shows it.
+    const auto failed = [](const QString& why = QString::fromLocal8Bit(std::strerror(errno))) {
+        return why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
+    };
     const QString temporary = temporaryName();
-    if (folder_.isEmpty() || !QDir().mkpath(folder_) || !QDir(folder_).mkdir(temporary))
+    if (folder_.isEmpty())
         throw FileWriteError();
+    if (!QDir().mkpath(folder_) || !QDir(folder_).mkdir(temporary))
+        throw failed();
     const QString dir = folder_ + QLatin1Char('/') + temporary;
     try {
         PixelImage::writePNG(image.makeQImage(), dir + QLatin1Char('/') + kSpriteFile);
-        if (!AtomicFile::write(dir + QLatin1Char('/') + kMetaFile, meta.encode())
-            || !QDir(folder_).rename(temporary, meta.id))
-            throw FileWriteError();
+        QString why;
+        if (!AtomicFile::write(dir + QLatin1Char('/') + kMetaFile, meta.encode(), &why))
+            throw failed(why);
+        if (!QDir(folder_).rename(temporary, meta.id))
+            throw failed();
     } catch (...) {
         // The folder is the one just made for this pet: nothing else is in it.
         removeTree(dir);

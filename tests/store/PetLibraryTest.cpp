@@ -501,10 +501,28 @@ TEST_F(Library, FailedAddLeavesNothingBehind)
     ASSERT_EQ(deep.size(), 4030);
     PetLibrary lib(deep);
     lib.load();
-    EXPECT_THROW(lib.add(sprite(), "Nope"), zumbly::FileWriteError);
+    // What the create page shows says why, as the system does.
+    const auto refusal = [](PetLibrary& library) -> std::string {
+        try {
+            library.add(sprite(), "Nope");
+        } catch (const zumbly::FileWriteError& e) {
+            return e.what();
+        }
+        return "added";
+    };
+    EXPECT_EQ(refusal(lib), "The file couldn’t be saved (File name too long).");
     EXPECT_TRUE(QDir(deep).exists());
     EXPECT_TRUE(QDir(deep).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_EQ(ids(lib), QStringList{"builtin.kitten"});
+
+    const QString shallow = zumbly::testing::testRoot() + "/full";
+    PetLibrary full(shallow);
+    full.load();
+    {
+        zumbly::testing::DiskFull disk;
+        EXPECT_EQ(refusal(full), "The file couldn’t be saved (File too large).");
+    }
+    EXPECT_TRUE(QDir(shallow).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
     PetLibrary nowhere{QString()}; // no safe folder
     nowhere.load();
