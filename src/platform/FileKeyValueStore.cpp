@@ -4,6 +4,7 @@
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +113,10 @@ void FileKeyValueStore::refresh(OnCorrupt onCorrupt)
     // next change; the values in memory stay.
     const QString aside = path_ + QStringLiteral(".corrupt-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QFile::rename(path_, aside);
+    if (QFile::rename(path_, aside))
+        qWarning().noquote() << QStringLiteral("The settings file %1 was damaged: it was kept as %2, and the settings "
+                                               "start over.")
+                                    .arg(path_, aside);
     seen_ = stampNow();
 }
 
@@ -140,7 +144,14 @@ void FileKeyValueStore::save()
         return;
     }
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    saved_ = AtomicFile::write(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented));
+    QString why;
+    const bool wasSaved = saved_;
+    saved_ = AtomicFile::write(path_, QJsonDocument(values_).toJson(QJsonDocument::Indented), &why);
+    // Said once until a save works again, not at every change.
+    if (!saved_ && wasSaved)
+        qWarning().noquote() << QStringLiteral("The settings couldn’t be saved to %1 (%2); changes stay until Zumbly "
+                                               "quits unless a later save works.")
+                                    .arg(path_, why.isEmpty() ? QStringLiteral("unknown reason") : why);
     seen_ = stampNow();
     watch();
 }

@@ -47,6 +47,27 @@ bool reloads(const FileKeyValueStore& store, const QString& key, const QJsonValu
     return store.value(key) == value;
 }
 
+// The warnings logged while it lives (where a user who looks finds them).
+class Warnings {
+public:
+    Warnings() : previous_(qInstallMessageHandler(&Warnings::take)) { taken().clear(); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    QStringList all() const { return taken(); }
+
+private:
+    static QStringList& taken()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            taken() << text;
+    }
+    QtMessageHandler previous_;
+};
+
 } // namespace
 
 TEST(FileKeyValueStore, ValuesKeepTheirTypesAcrossInstances)
@@ -90,11 +111,15 @@ TEST(FileKeyValueStore, CorruptFileIsMovedAsideAndReadAsEmpty)
         QDir(dir).removeRecursively();
         const QString path = dir + "/suite.json";
         writeAll(path, bad);
+        Warnings warnings;
         FileKeyValueStore store(path);
         EXPECT_TRUE(store.keys().isEmpty()) << bad.toStdString();
         store.setValue("roam", true);
         const QStringList aside = QDir(dir).entryList({"suite.json.corrupt-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1) << bad.toStdString();
+        EXPECT_EQ(warnings.all(), QStringList{QStringLiteral("The settings file %1 was damaged: it was kept as %2, and "
+                                                             "the settings start over.")
+                                                  .arg(path, dir + "/" + aside.first())});
         EXPECT_EQ(readAll(dir + "/" + aside.first()), bad);
         EXPECT_EQ(FileKeyValueStore(path).value("roam"), QJsonValue(true));
     }
@@ -132,11 +157,17 @@ TEST(FileKeyValueStore, AFailedSaveKeepsTheFileOnDisk)
     FileKeyValueStore store(path);
     store.setValue("roam", false);
     const QByteArray before = readAll(path);
+    Warnings warnings;
     {
         zumbly::testing::DiskFull full;
         store.setValue("phrasesText", QString(200, 'x'));
+        store.setValue("roam", true);
     }
     EXPECT_FALSE(store.lastSaveSucceeded());
+    // Said once, with the reason, where a user who looks finds it.
+    EXPECT_EQ(warnings.all(), QStringList{QStringLiteral("The settings couldn’t be saved to %1 (File too large); "
+                                                         "changes stay until Zumbly quits unless a later save works.")
+                                              .arg(path)});
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.json"});
 }
