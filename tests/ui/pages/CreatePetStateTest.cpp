@@ -498,7 +498,7 @@ TEST_F(CreatePetTest, CreateFailureKeepsEverything)
     const std::size_t petsBefore = model->pets().size();
 
     page->create();
-    EXPECT_EQ(page->error(), QString::fromUtf8("The file couldn\u2019t be saved."));
+    EXPECT_EQ(page->error(), QString::fromUtf8("The file couldn\u2019t be saved (File exists)."));
     EXPECT_EQ(page->status(), page->error());
     EXPECT_EQ(page->name(), "Rex");
     EXPECT_TRUE(page->sprite());
