@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -66,6 +68,39 @@ struct UiFixture : AppFixture {
         QApplication::sendEvent(w, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, {}, {});
         QApplication::sendEvent(w, &release);
+    }
+
+    // A click as the window system delivers it: to the window, at the point
+    // where `w` shows `at`, so whatever lies on top there gets it, and only
+    // while the window is on screen.
+    static void clickOnScreen(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                              Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* top = w->window();
+        ASSERT_TRUE(top->windowHandle() && top->windowHandle()->isExposed()) << "not on screen";
+        QTest::mouseClick(top->windowHandle(), button, modifiers, w->mapTo(top, at));
+    }
+    static void clickOnScreen(QWidget* w) { clickOnScreen(w, w->rect().center()); }
+
+    // The pop-up menu open now, once it is on screen.
+    static QMenu* openMenu()
+    {
+        QMenu* menu = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
+        });
+        return shown ? menu : nullptr;
+    }
+    // Clicks the entry of an open menu with this title; false when it has none.
+    static bool clickEntry(QMenu* menu, const QString& title)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == title && menu->actionGeometry(a).isValid()) {
+                clickOnScreen(menu, menu->actionGeometry(a).center());
+                return true;
+            }
+        return false;
     }
 };
 

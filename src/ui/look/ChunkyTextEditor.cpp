@@ -29,6 +29,9 @@ ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new
     edit_->setPalette(pal);
     edit_->viewport()->setAutoFillBackground(false);
     edit_->document()->setDocumentMargin(0);
+    // Tab goes on to the next control: a tab in the text would only be stored
+    // as part of a line, and a keyboard user could not leave the box.
+    edit_->setTabChangesFocus(true);
     setFocusProxy(edit_);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(text()); });
 }
