@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QUrl>
 
@@ -181,6 +182,88 @@ TEST_F(Shell, RowsReactOverTheirWholePaddedAreaAndHelpOpensTheHelpPage)
     QDesktopServices::unsetUrlHandler(Links::help().scheme());
     EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
     EXPECT_EQ(model->route(), Route::create);
+}
+
+// The main menu's keys, pressed in the window wherever the focus is.
+struct ShellKeys : UiFixture {
+    MainWindowController* controller = nullptr;
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        controller = makeAppInWindow(Route::myPets);
+    }
+    // A text field of the page shown, as a user would have clicked into.
+    QWidget* fieldOfThePage() const
+    {
+        QWidget* page = controller->root()->page();
+        if (auto* p = qobject_cast<MyPetsView*>(page))
+            return p->searchField()->lineEdit();
+        if (auto* p = qobject_cast<CreatePetView*>(page))
+            return p->nameField()->lineEdit();
+        // A message's field, scrolled to as a user would.
+        auto* field = page->findChild<QLineEdit*>();
+        controller->root()->findChild<QScrollArea*>()->ensureWidgetVisible(field);
+        return field;
+    }
+};
+
+TEST_F(ShellKeys, MainMenuKeysWorkFromEveryPage)
+{
+    QMainWindow* window = controller->window();
+    enum class Then { settings, create, closed, minimized };
+    const struct {
+        Route from;
+        bool inField;
+        QKeyCombination key;
+        Then then;
+    } cases[] = {
+        {Route::myPets, true, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::create, true, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::create, false, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::myPets, true, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, true, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, false, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, true, Qt::CTRL | Qt::Key_W, Then::closed},
+        {Route::myPets, false, Qt::CTRL | Qt::Key_W, Then::closed},
+        {Route::create, true, Qt::CTRL | Qt::Key_H, Then::closed},
+        {Route::myPets, true, Qt::CTRL | Qt::Key_M, Then::minimized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " on page " + std::to_string(int(c.from))
+                     + (c.inField ? " in a field" : ""));
+        controller->show(c.from);
+        settle();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (c.inField) {
+            QWidget* field = fieldOfThePage();
+            ASSERT_NE(field, nullptr);
+            clickOnScreen(field, QPoint(8, field->height() / 2));
+            ASSERT_EQ(QApplication::focusWidget(), field);
+        } else if (QWidget* w = QApplication::focusWidget()) {
+            w->clearFocus();
+        }
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(to, c.key.key(), c.key.keyboardModifiers());
+        settle();
+        switch (c.then) {
+        case Then::settings:
+            EXPECT_NE(qobject_cast<SettingsView*>(controller->root()->page()), nullptr);
+            break;
+        case Then::create:
+            EXPECT_NE(qobject_cast<CreatePetView*>(controller->root()->page()), nullptr);
+            break;
+        case Then::closed:
+            EXPECT_FALSE(window->isVisible());
+            break;
+        case Then::minimized:
+            EXPECT_TRUE(window->isMinimized());
+            break;
+        }
+        if (c.then == Then::settings || c.then == Then::create) {
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The app fixture (memory settings, fixed screen, manual clock) with the
 // standard store in memory too, for the window and its pages.
 #include "app/AppFixture.h"
+#include "ui/MainWindowController.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -38,6 +39,22 @@ struct UiFixture : AppFixture {
     {
         AppFixture::TearDown();
         KeyValueStore::setStandard(nullptr);
+    }
+
+    // The model and a delegate over the app's own main window with its menu
+    // bar, the window shown and active on `route`.
+    MainWindowController* makeAppInWindow(Route route)
+    {
+        model = std::make_unique<AppModel>(petsFolder);
+        auto owned = std::make_unique<MainWindowController>(model.get(), &standard);
+        MainWindowController* controller = owned.get();
+        delegate = std::make_unique<AppDelegate>(*model, std::move(owned), AppDelegate::Hooks{}, std::make_unique<ScriptedInput>());
+        model->setAppDelegate(delegate.get());
+        model->load();
+        delegate->buildMainMenu();
+        controller->show(route);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        return controller;
     }
 
     // Lets posted work (deferred deletes, layout) run.
@@ -78,7 +95,9 @@ struct UiFixture : AppFixture {
     {
         QWidget* top = w->window();
         ASSERT_TRUE(top->windowHandle() && top->windowHandle()->isExposed()) << "not on screen";
-        QTest::mouseClick(top->windowHandle(), button, modifiers, w->mapTo(top, at));
+        const QPoint point = w->mapTo(top, at);
+        ASSERT_TRUE(w->isVisible() && top->rect().contains(point)) << "out of sight";
+        QTest::mouseClick(top->windowHandle(), button, modifiers, point);
     }
     static void clickOnScreen(QWidget* w) { clickOnScreen(w, w->rect().center()); }
 

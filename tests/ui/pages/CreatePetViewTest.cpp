@@ -66,6 +66,7 @@ struct CreatePetViewTest : UiFixture {
         page = std::make_unique<CreatePetView>(*model, held.work());
         page->resize(800, 600);
         page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
     void TearDown() override
     {
@@ -177,7 +178,7 @@ TEST_F(CreatePetViewTest, PickerSetsTheDetailAndRebuilds)
 
 TEST_F(CreatePetViewTest, TheOpenPanelShowsItsMessage)
 {
-    page->uploadButton()->click();
+    clickOnScreen(page->uploadButton(), page->uploadButton()->faceRect().center());
     QFileDialog* dialog = page->fileDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -197,7 +198,7 @@ TEST_F(CreatePetViewTest, CreateButton)
     page->state().setPhoto(photo(), std::nullopt);
     held.finishAll();
     ASSERT_TRUE(page->createButton()->isEnabled());
-    page->createButton()->click();
+    clickOnScreen(page->createButton(), page->createButton()->faceRect().center());
     EXPECT_EQ(model->route(), Route::myPets);
     EXPECT_TRUE(std::any_of(model->pets().begin(), model->pets().end(), [](const auto& p) { return p->name() == "Pepper"; }));
     EXPECT_EQ(page->nameField()->text(), "");
@@ -213,15 +214,7 @@ struct CreatePetInWindow : UiFixture {
     void SetUp() override
     {
         UiFixture::SetUp();
-        model = std::make_unique<AppModel>(petsFolder);
-        auto owned = std::make_unique<MainWindowController>(model.get(), &standard);
-        controller = owned.get();
-        delegate = std::make_unique<AppDelegate>(*model, std::move(owned), AppDelegate::Hooks{}, std::make_unique<ScriptedInput>());
-        model->setAppDelegate(delegate.get());
-        model->load();
-        delegate->buildMainMenu();
-        controller->show(Route::create);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        controller = makeAppInWindow(Route::create);
     }
 
     CreatePetView* page() const { return qobject_cast<CreatePetView*>(controller->root()->page()); }
@@ -330,6 +323,48 @@ TEST_F(CreatePetInWindow, CtrlVAndEditPasteTakeAPhotoAndLeaveTextToTheField)
             ASSERT_TRUE(settled());
             EXPECT_EQ(page()->state().photo().cacheKey() != before, c.taken) << page()->state().status().toStdString();
             EXPECT_EQ(nameField()->text(), c.name);
+        }
+    }
+}
+
+// Ctrl+Return creates the pet from wherever the focus is, as long as the
+// button could be pressed.
+TEST_F(CreatePetInWindow, CtrlReturnCreatesWhenTheButtonCould)
+{
+    enum class Focus { nothing, picker, button };
+    const struct {
+        const char* what;
+        QString name;
+        bool converting;
+        Focus focus;
+        bool created;
+    } cases[] = {
+        {"nothing focused", "Rex", false, Focus::nothing, true},
+        {"the picker focused", "Rex", false, Focus::picker, true},
+        {"the button focused", "Rex", false, Focus::button, true},
+        {"a blank name", "  ", false, Focus::nothing, false},
+        {"while converting", "Rex", true, Focus::nothing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        QTest::mouseClick(nameField(), Qt::LeftButton);
+        QTest::keyClicks(focus(), c.name);
+        page()->state().setPhoto(ballPhoto(), std::nullopt);
+        if (!c.converting) {
+            ASSERT_TRUE(settled());
+        }
+        if (c.focus == Focus::nothing) {
+            QApplication::focusWidget()->clearFocus();
+        } else {
+            (c.focus == Focus::picker ? static_cast<QWidget*>(page()->picker()) : page()->createButton())->setFocus(Qt::TabFocusReason);
+        }
+        const size_t before = model->pets().size();
+        QTest::keyClick(focus(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(model->pets().size(), before + (c.created ? 1 : 0));
+        EXPECT_EQ(model->route(), c.created ? Route::myPets : Route::create);
+        if (page()) { // still on the page: let a conversion end before the next case
+            ASSERT_TRUE(settled());
         }
     }
 }

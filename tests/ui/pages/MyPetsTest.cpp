@@ -77,6 +77,7 @@ struct MyPets : UiFixture {
         page = std::make_unique<MyPetsView>(*model);
         page->resize(760, 700);
         page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
     PetCard* card(const QString& id) { return page->card(id); }
     MyPetsView::PetPtr pet(const QString& id) { return card(id)->pet(); }
@@ -227,6 +228,67 @@ TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
     EXPECT_EQ(model->route(), Route::create);
 }
 
+// A right-click anywhere on a card, its button included, opens the card's
+// menu at the pointer; a click on an item there does what it says, and the
+// button under the right-click does nothing itself.
+TEST_F(MyPets, ARightClickOnACardOpensItsMenuThere)
+{
+    const QString kitten = QStringLiteral("builtin.kitten");
+    struct Case {
+        const char* what;
+        std::function<QString(MyPets&)> pet;
+        std::function<std::pair<QWidget*, QPoint>(PetCard*)> at;
+        QString item;
+        std::function<bool(MyPets&)> done;
+    };
+    const auto picture = [](PetCard* c) { return std::pair<QWidget*, QPoint>{c, QPoint(c->width() / 2, 40)}; };
+    const auto desktopButton = [](PetCard* c) {
+        ChunkyButton* b = c->desktopButton();
+        return std::pair<QWidget*, QPoint>{b, b->faceRect().center()};
+    };
+    const auto trash = [](PetCard* c) {
+        ChunkyButton* b = c->trashButton();
+        return std::pair<QWidget*, QPoint>{b, b->faceRect().center()};
+    };
+    const Case cases[] = {
+        {"the picture, Add to Desktop", [](MyPets& t) { return t.biscuit; }, picture, "Add to Desktop",
+         [](MyPets& t) { return t.model->activeIDs().contains(t.biscuit); }},
+        {"the desktop button, Add to Desktop", [](MyPets& t) { return t.pepper; }, desktopButton, "Add to Desktop",
+         [](MyPets& t) { return t.model->activeIDs().contains(t.pepper); }},
+        {"the kitten's button, Say Hi", [kitten](MyPets&) { return kitten; }, desktopButton, "Say Hi",
+         [kitten](MyPets& t) { return t.model->controller(kitten)->state == PetState::wave && t.model->activeIDs().contains(kitten); }},
+        {"the kitten's picture, Put Away", [kitten](MyPets&) { return kitten; }, picture, "Put Away",
+         [kitten](MyPets& t) { return !t.model->activeIDs().contains(kitten); }},
+        {"the trash button, Rename…", [](MyPets& t) { return t.biscuit; }, trash, "Rename…",
+         [](MyPets& t) { return t.page->renameDialog() && t.page->renameDialog()->field()->text() == "Biscuit" && !t.page->deleteDialog(); }},
+        {"the picture, Delete…", [](MyPets& t) { return t.pepper; }, picture, "Delete…",
+         [](MyPets& t) { return t.page->deleteDialog() && t.page->deleteDialog()->title().contains("Pepper"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(open());
+        settle();
+        const auto [w, at] = c.at(card(c.pet(*this)));
+        clickOnScreen(w, at, Qt::RightButton);
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr) << "no menu";
+        EXPECT_LE((menu->pos() - w->mapToGlobal(at)).manhattanLength(), 2) << "the menu opens at the pointer";
+        EXPECT_TRUE(clickEntry(menu, c.item));
+        settle();
+        EXPECT_TRUE(c.done(*this));
+        if (page->renameDialog())
+            page->renameDialog()->reject();
+        if (page->deleteDialog())
+            page->deleteDialog()->reject();
+        page.reset();
+        for (const QString& id : {biscuit, pepper})
+            if (model->activeIDs().contains(id))
+                model->despawn(id);
+        if (!model->activeIDs().contains(kitten))
+            model->spawn(kitten);
+    }
+}
+
 TEST_F(MyPets, RenameOpensWithTheNameAndGoesThroughTheModel)
 {
     open();
@@ -255,6 +317,50 @@ TEST_F(MyPets, RenameOpensWithTheNameAndGoesThroughTheModel)
     pressKey(page->renameDialog(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(model->library().pet(biscuit)->name(), QStringLiteral("Crumble"));
+}
+
+// The rename dialog as a user answers it: it opens with the name selected in
+// the focused field, so typing replaces it; then a key or a click.
+TEST_F(MyPets, TheRenameDialogAnswersKeysAndClicks)
+{
+    enum class Button { none, rename, cancel };
+    const struct {
+        const char* typed;
+        std::vector<Qt::Key> keys;
+        Button clicked;
+        const char* name;
+    } cases[] = {
+        {"Crumble", {Qt::Key_Return}, Button::none, "Crumble"},
+        {"Scone", {Qt::Key_Enter}, Button::none, "Scone"},
+        {"   ", {Qt::Key_Return}, Button::none, "Scone"},
+        {"Other", {Qt::Key_Escape}, Button::none, "Scone"},
+        {"Tabbed", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, Button::none, "Tabbed"},
+        {"Not this", {Qt::Key_Tab, Qt::Key_Space}, Button::none, "Tabbed"},
+        {"Clicked", {}, Button::rename, "Clicked"},
+        {"Dropped", {}, Button::cancel, "Clicked"},
+    };
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page->openRename(pet(biscuit));
+        QPointer<ChunkyAlert> dialog = page->renameDialog();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog; }));
+        ASSERT_EQ(QApplication::focusWidget(), dialog->field()->lineEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), k);
+        if (c.clicked != Button::none) {
+            ChunkyButton* b = c.clicked == Button::rename ? dialog->confirmButton() : dialog->cancelButton();
+            clickOnScreen(b, b->faceRect().center());
+        }
+        settle();
+        EXPECT_EQ(dialog, nullptr) << "the dialog stayed open";
+        EXPECT_EQ(model->library().pet(biscuit)->name(), QString::fromUtf8(c.name));
+        if (dialog)
+            dialog->reject();
+    }
 }
 
 TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
