@@ -13,6 +13,7 @@
 #include "ui/Sidebar.h"
 #include "ui/look/Theme.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -171,14 +172,15 @@ TEST_F(Shell, AccentFollowsTheSettingAtOnceUsingItsLow24Bits)
 TEST_F(Shell, RowsReactOverTheirWholePaddedAreaAndHelpOpensTheHelpPage)
 {
     controller->show(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     SidebarRow* create = root()->sidebar()->row(Route::create);
     // The empty right end of the row, far from its text.
-    click(create, QPoint(create->rowRect().right() - 2, create->rowRect().bottom() - 2));
+    clickOnScreen(create, QPoint(create->rowRect().right() - 2, create->rowRect().bottom() - 2));
     EXPECT_EQ(model->route(), Route::create);
 
     UrlRecorder opener;
     QDesktopServices::setUrlHandler(Links::help().scheme(), &opener, "open");
-    click(root()->sidebar()->helpRow(), QPoint(5, 5));
+    clickOnScreen(root()->sidebar()->helpRow(), QPoint(5, 5));
     QDesktopServices::unsetUrlHandler(Links::help().scheme());
     EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
     EXPECT_EQ(model->route(), Route::create);
@@ -264,6 +266,74 @@ TEST_F(ShellKeys, MainMenuKeysWorkFromEveryPage)
             EXPECT_TRUE(window->isVisible());
         }
     }
+}
+
+// The Edit commands on a text field, from the Edit menu by mouse and by
+// their keys, one after another on the same field.
+TEST_F(ShellKeys, EditCommandsReachTheFocusedField)
+{
+    QMainWindow* window = controller->window();
+    QLineEdit* search = qobject_cast<MyPetsView*>(controller->root()->page())->searchField()->lineEdit();
+    clickOnScreen(search, QPoint(8, search->height() / 2));
+    QTest::keyClicks(search, "Mochi");
+    const struct {
+        const char* item;
+        QKeyCombination key;
+        const char* text;
+    } steps[] = {
+        {"Select All", Qt::CTRL | Qt::Key_A, "Mochi"}, {"Cut", Qt::CTRL | Qt::Key_X, ""},
+        {"Undo", Qt::CTRL | Qt::Key_Z, "Mochi"},       {"Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ""},
+        {"Paste", Qt::CTRL | Qt::Key_V, "Mochi"},      {"Select All", Qt::CTRL | Qt::Key_A, "Mochi"},
+        {"Copy", Qt::CTRL | Qt::Key_C, "Mochi"},       {"Paste", Qt::CTRL | Qt::Key_V, "Mochi"},
+    };
+    for (bool byMenu : {true, false}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.item) + (byMenu ? " from the menu" : " by its key"));
+            if (byMenu) {
+                chooseFromMenuBar(window, "Edit", QString::fromLatin1(step.item));
+                settle();
+            } else {
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                ASSERT_EQ(QApplication::focusWidget(), search);
+                QTest::keyClick(search, step.key.key(), step.key.keyboardModifiers());
+            }
+            EXPECT_EQ(search->text(), QString::fromLatin1(step.text));
+        }
+        EXPECT_EQ(QApplication::clipboard()->text(), "Mochi");
+        QApplication::clipboard()->clear();
+    }
+}
+
+TEST_F(ShellKeys, TabAndSpaceWorkTheSidebar)
+{
+    QMainWindow* window = controller->window();
+    Sidebar* sidebar = controller->root()->sidebar();
+    UrlRecorder opener;
+    QDesktopServices::setUrlHandler(Links::help().scheme(), &opener, "open");
+    const struct {
+        QWidget* row;
+        Route route;
+    } rows[] = {
+        {sidebar->row(Route::create), Route::create},
+        {sidebar->row(Route::settings), Route::settings},
+        {sidebar->helpRow(), Route::settings},
+        {sidebar->row(Route::myPets), Route::myPets},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<QAbstractButton*>(r.row)->text().toStdString());
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // From the sidebar's first row on, by Tab.
+        sidebar->row(Route::myPets)->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != r.row; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), r.row) << "Tab does not reach the row";
+        QTest::keyClick(r.row, Qt::Key_Space);
+        EXPECT_EQ(model->route(), r.route);
+    }
+    QDesktopServices::unsetUrlHandler(Links::help().scheme());
+    EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
 }
 
 } // namespace

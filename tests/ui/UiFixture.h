@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
@@ -94,7 +96,7 @@ struct UiFixture : AppFixture {
                               Qt::KeyboardModifiers modifiers = {})
     {
         QWidget* top = w->window();
-        ASSERT_TRUE(top->windowHandle() && top->windowHandle()->isExposed()) << "not on screen";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top)) << "not on screen";
         const QPoint point = w->mapTo(top, at);
         ASSERT_TRUE(w->isVisible() && top->rect().contains(point)) << "out of sight";
         QTest::mouseClick(top->windowHandle(), button, modifiers, point);
@@ -110,6 +112,21 @@ struct UiFixture : AppFixture {
             return menu && menu->windowHandle() && menu->windowHandle()->isExposed();
         });
         return shown ? menu : nullptr;
+    }
+    // A menu of the window's menu bar opened and one of its items chosen, by
+    // mouse.
+    static void chooseFromMenuBar(QMainWindow* window, const QString& menuTitle, const QString& itemTitle)
+    {
+        QMenuBar* bar = window->menuBar();
+        QAction* opener = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == menuTitle)
+                opener = a;
+        ASSERT_NE(opener, nullptr) << menuTitle.toStdString();
+        clickOnScreen(bar, bar->actionGeometry(opener).center());
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu && menu == opener->menu()) << "the menu did not open";
+        ASSERT_TRUE(clickEntry(menu, itemTitle)) << itemTitle.toStdString();
     }
     // Clicks the entry of an open menu with this title; false when it has none.
     static bool clickEntry(QMenu* menu, const QString& title)

@@ -228,32 +228,14 @@ struct CreatePetInWindow : UiFixture {
         model->setRoute(Route::myPets);
         model->setRoute(Route::create);
         settle();
-        QApplication::setActiveWindow(controller->window());
+        controller->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
     }
     bool settled() const { return QTest::qWaitFor([this] { return !page()->state().working(); }, 30000); }
     // A menu of the menu bar opened and one of its items chosen, by mouse.
     void choose(const QString& menuTitle, const QString& itemTitle)
     {
-        QMenuBar* bar = controller->window()->menuBar();
-        QAction* opener = clickItem(bar, menuTitle);
-        ASSERT_NE(opener, nullptr) << menuTitle.toStdString();
-        QMenu* menu = opener->menu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << "the menu did not open";
-        ASSERT_NE(clickItem(menu, itemTitle), nullptr) << itemTitle.toStdString();
-    }
-    // Clicks the item of a menu or menu bar with that title.
-    static QAction* clickItem(QWidget* menu, const QString& title)
-    {
-        for (QAction* a : menu->actions()) {
-            if (a->text() == title) {
-                const QRect at = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->actionGeometry(a)
-                                                                : static_cast<QMenu*>(menu)->actionGeometry(a);
-                QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
-                return a;
-            }
-        }
-        return nullptr;
+        chooseFromMenuBar(controller->window(), menuTitle, itemTitle);
     }
 };
 

@@ -376,7 +376,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
     EXPECT_EQ(dialog->message(), QStringLiteral("This removes the pet for good. It can't be undone."));
     EXPECT_EQ(dialog->confirmButton()->buttonStyle().fill.resolve(dialog), Theme::danger());
 
-    dialog->confirmButton()->click();
+    clickOnScreen(dialog->confirmButton(), dialog->confirmButton()->faceRect().center());
     settle();
     EXPECT_EQ(live, nullptr) << "the pet stayed on the desktop";
     EXPECT_FALSE(model->activeIDs().contains(pepper));
@@ -387,7 +387,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
 
     // Cancel keeps the pet.
     triggerMenu(page->makeMenu(pet(biscuit)), QStringLiteral("Delete…"));
-    page->deleteDialog()->cancelButton()->click();
+    clickOnScreen(page->deleteDialog()->cancelButton(), page->deleteDialog()->cancelButton()->faceRect().center());
     settle();
     EXPECT_TRUE(QDir(petsFolder + "/" + biscuit).exists());
 }
@@ -476,13 +476,12 @@ TEST_F(MyPets, TabReachesEveryControl)
 {
     open();
     page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    page->newPetButton()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> reached;
-    QWidget* w = page->newPetButton();
-    for (int i = 0; i < 20 && !reached.contains(w); ++i) {
-        reached << w;
-        w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(page.get()))
-            w = w->nextInFocusChain();
+    for (int i = 0; i < 20 && !reached.contains(QApplication::focusWidget()); ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_TRUE(reached.contains(page->searchField()->lineEdit()));
     for (PetCard* c : page->shownCards()) {
