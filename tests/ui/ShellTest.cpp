@@ -305,6 +305,37 @@ TEST_F(ShellKeys, EditCommandsReachTheFocusedField)
     }
 }
 
+// Going through a long page by Tab or Shift+Tab, into it from the sidebar
+// too, brings each control reached into sight; of a text box, the caret.
+TEST_F(ShellKeys, TabBringsTheControlItReachesIntoSight)
+{
+    for (Route route : {Route::settings, Route::create, Route::myPets}) {
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(route)) + (forward ? " Tab" : " Shift+Tab"));
+            controller->show(route);
+            controller->window()->resize(MainWindowController::kMinWidth, MainWindowController::kMinHeight);
+            settle();
+            controller->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+            QWidget* viewport = controller->root()->scrollArea()->viewport();
+            controller->root()->sidebar()->row(Route::settings)->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+                QWidget* w = QApplication::focusWidget();
+                if (!viewport->isAncestorOf(w))
+                    continue; // the sidebar
+                const QRect part = w->testAttribute(Qt::WA_InputMethodEnabled)
+                    ? w->inputMethodQuery(Qt::ImCursorRectangle).toRect()
+                    : w->rect();
+                const QRect shown(w->mapTo(viewport, part.topLeft()), part.size());
+                EXPECT_TRUE(viewport->rect().contains(shown))
+                    << "stop " << i << " out of sight: " << w->metaObject()->className() << " at " << shown.y();
+            }
+        }
+    }
+}
+
 TEST_F(ShellKeys, TabAndSpaceWorkTheSidebar)
 {
     QMainWindow* window = controller->window();
