@@ -122,7 +122,11 @@ TEST_F(MyPets, SearchShowsMatchesOrTheMessageAsTyped)
 {
     open();
     ASSERT_EQ(page->shownCards().size(), 3u);
-    page->searchField()->setText(QStringLiteral(" pep "));
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    QLineEdit* search = page->searchField()->lineEdit();
+    clickOnScreen(search, QPoint(search->width() / 2, search->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" pep "));
     ASSERT_EQ(page->shownCards().size(), 1u);
     EXPECT_EQ(page->shownCards()[0]->pet()->id(), pepper);
     EXPECT_FALSE(page->noMatchLabel()->isVisible());
