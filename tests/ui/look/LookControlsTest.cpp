@@ -1,12 +1,14 @@
 // The look's own switch, slider and picker, driven as a user would.
 #include "ui/UiFixture.h"
 
+#include "ui/look/ChunkyField.h"
 #include "ui/look/ChunkyPicker.h"
 #include "ui/look/ChunkySlider.h"
 #include "ui/look/ChunkySwitch.h"
 #include "ui/look/ChunkyTextEditor.h"
 #include "ui/look/Theme.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -70,6 +72,33 @@ TEST(LookPicker, MenuChecksTheChosenEntryAndSkipsDividers)
     actions[2]->trigger();
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(picker.currentTitle(), "Two");
+}
+
+// A click anywhere in a field's box, its padding and icon too, puts the
+// caret in it.
+TEST(LookField, AClickAnywhereInTheBoxFocusesIt)
+{
+    QWidget window;
+    window.resize(300, 80);
+    auto* field = new ChunkyField(QStringLiteral("Search"), QStringLiteral("magnifyingglass"), &window);
+    field->setGeometry(10, 10, 280, field->sizeHint().height());
+    auto* other = new QLineEdit(&window);
+    other->setGeometry(10, 55, 100, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int w = field->width();
+    const int h = field->height();
+    const std::pair<const char*, QPoint> points[] = {
+        {"the text", {w / 2, h / 2}},         {"the top padding", {w / 2, 4}}, {"the bottom padding", {w / 2, h - 4}},
+        {"the icon", {16, h / 2}},            {"the left end", {4, h / 2}},   {"the right end", {w - 5, h / 2}},
+    };
+    for (const auto& [where, at] : points) {
+        SCOPED_TRACE(where);
+        other->setFocus();
+        UiFixture::clickOnScreen(field, at);
+        EXPECT_TRUE(field->lineEdit()->hasFocus());
+    }
 }
 
 // A scroll handle is drawn only while the text is longer than the box: in

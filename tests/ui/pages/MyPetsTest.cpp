@@ -214,7 +214,8 @@ TEST_F(MyPets, BuiltInAndUserPetsOfferTheirOwnControls)
 TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
 {
     open();
-    click(card(biscuit)->desktopButton(), QPoint(5, 5));
+    settle();
+    clickOnScreen(card(biscuit)->desktopButton(), card(biscuit)->desktopButton()->faceRect().center());
     EXPECT_TRUE(model->activeIDs().contains(biscuit));
     EXPECT_TRUE(stored("activePets").toArray().contains(biscuit));
     EXPECT_EQ(card(biscuit)->desktopButton()->text(), QStringLiteral("Put away"));
@@ -228,7 +229,7 @@ TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
     triggerMenu(page->makeMenu(pet(QStringLiteral("builtin.kitten"))), QStringLiteral("Say Hi"));
     EXPECT_EQ(kitten->state, PetState::wave);
 
-    click(page->newPetButton(), QPoint(5, 5));
+    clickOnScreen(page->newPetButton(), page->newPetButton()->faceRect().center());
     EXPECT_EQ(model->route(), Route::create);
 }
 
