@@ -303,6 +303,22 @@ TEST_F(SettingsPage, EachControlTakesAClickWhereItIsDrawn)
              return std::pair{w, face(w)};
          },
          [](SettingsPage& t) { return t.player.played.size() == 1; }},
+        {"Play in a row dimmed by Sound effects off", [](SettingsPage& t) { t.standard.setValue("sounds", false); },
+         [face](SettingsPage& t) {
+             QWidget* w = t.soundRow(PetEvent::hi)->playButton();
+             return std::pair{w, face(w)};
+         },
+         [](SettingsPage& t) { return t.player.played.empty(); }},
+        {"Reset in a row dimmed by Speech bubbles off",
+         [](SettingsPage& t) {
+             t.standard.setValue("msg.hi", "x");
+             t.standard.setValue("bubbles", false);
+         },
+         [face](SettingsPage& t) {
+             QWidget* w = t.messageRow(PetEvent::hi)->resetButton();
+             return std::pair{w, face(w)};
+         },
+         stored("msg.hi", "x")},
         {"a sound's Add file", none,
          [face](SettingsPage& t) {
              QWidget* w = t.soundRow(PetEvent::cry)->addButton();
