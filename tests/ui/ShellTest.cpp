@@ -186,7 +186,7 @@ TEST_F(Shell, RowsReactOverTheirWholePaddedAreaAndHelpOpensTheHelpPage)
     EXPECT_EQ(model->route(), Route::create);
 }
 
-// The main menu's keys, pressed in the window wherever the focus is.
+// The app's own window with its main menu, used from the keyboard.
 struct ShellKeys : UiFixture {
     MainWindowController* controller = nullptr;
     void SetUp() override
@@ -204,11 +204,12 @@ struct ShellKeys : UiFixture {
             return p->nameField()->lineEdit();
         // A message's field, scrolled to as a user would.
         auto* field = page->findChild<QLineEdit*>();
-        controller->root()->findChild<QScrollArea*>()->ensureWidgetVisible(field);
+        controller->root()->scrollArea()->ensureWidgetVisible(field);
         return field;
     }
 };
 
+// The main menu's keys, pressed wherever the focus is.
 TEST_F(ShellKeys, MainMenuKeysWorkFromEveryPage)
 {
     QMainWindow* window = controller->window();

@@ -3,6 +3,7 @@
 // standard store in memory too, for the window and its pages.
 #include "app/AppFixture.h"
 #include "ui/MainWindowController.h"
+#include "ui/look/ChunkyButton.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -101,7 +102,12 @@ struct UiFixture : AppFixture {
         ASSERT_TRUE(w->isVisible() && top->rect().contains(point)) << "out of sight";
         QTest::mouseClick(top->windowHandle(), button, modifiers, point);
     }
-    static void clickOnScreen(QWidget* w) { clickOnScreen(w, w->rect().center()); }
+    // At the middle of what is drawn: a button's face, not its shadow.
+    static void clickOnScreen(QWidget* w)
+    {
+        auto* button = qobject_cast<ChunkyButton*>(w);
+        clickOnScreen(w, button ? button->faceRect().center() : w->rect().center());
+    }
 
     // The pop-up menu open now, once it is on screen.
     static QMenu* openMenu()

@@ -178,7 +178,7 @@ TEST_F(CreatePetViewTest, PickerSetsTheDetailAndRebuilds)
 
 TEST_F(CreatePetViewTest, TheOpenPanelShowsItsMessage)
 {
-    clickOnScreen(page->uploadButton(), page->uploadButton()->faceRect().center());
+    clickOnScreen(page->uploadButton());
     QFileDialog* dialog = page->fileDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -198,7 +198,7 @@ TEST_F(CreatePetViewTest, CreateButton)
     page->state().setPhoto(photo(), std::nullopt);
     held.finishAll();
     ASSERT_TRUE(page->createButton()->isEnabled());
-    clickOnScreen(page->createButton(), page->createButton()->faceRect().center());
+    clickOnScreen(page->createButton());
     EXPECT_EQ(model->route(), Route::myPets);
     EXPECT_TRUE(std::any_of(model->pets().begin(), model->pets().end(), [](const auto& p) { return p->name() == "Pepper"; }));
     EXPECT_EQ(page->nameField()->text(), "");

@@ -215,7 +215,7 @@ TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
 {
     open();
     settle();
-    clickOnScreen(card(biscuit)->desktopButton(), card(biscuit)->desktopButton()->faceRect().center());
+    clickOnScreen(card(biscuit)->desktopButton());
     EXPECT_TRUE(model->activeIDs().contains(biscuit));
     EXPECT_TRUE(stored("activePets").toArray().contains(biscuit));
     EXPECT_EQ(card(biscuit)->desktopButton()->text(), QStringLiteral("Put away"));
@@ -229,7 +229,7 @@ TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
     triggerMenu(page->makeMenu(pet(QStringLiteral("builtin.kitten"))), QStringLiteral("Say Hi"));
     EXPECT_EQ(kitten->state, PetState::wave);
 
-    clickOnScreen(page->newPetButton(), page->newPetButton()->faceRect().center());
+    clickOnScreen(page->newPetButton());
     EXPECT_EQ(model->route(), Route::create);
 }
 
@@ -358,7 +358,7 @@ TEST_F(MyPets, TheRenameDialogAnswersKeysAndClicks)
             QTest::keyClick(QApplication::focusWidget(), k);
         if (c.clicked != Button::none) {
             ChunkyButton* b = c.clicked == Button::rename ? dialog->confirmButton() : dialog->cancelButton();
-            clickOnScreen(b, b->faceRect().center());
+            clickOnScreen(b);
         }
         settle();
         EXPECT_EQ(dialog, nullptr) << "the dialog stayed open";
@@ -381,7 +381,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
     EXPECT_EQ(dialog->message(), QStringLiteral("This removes the pet for good. It can't be undone."));
     EXPECT_EQ(dialog->confirmButton()->buttonStyle().fill.resolve(dialog), Theme::danger());
 
-    clickOnScreen(dialog->confirmButton(), dialog->confirmButton()->faceRect().center());
+    clickOnScreen(dialog->confirmButton());
     settle();
     EXPECT_EQ(live, nullptr) << "the pet stayed on the desktop";
     EXPECT_FALSE(model->activeIDs().contains(pepper));
@@ -392,7 +392,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
 
     // Cancel keeps the pet.
     triggerMenu(page->makeMenu(pet(biscuit)), QStringLiteral("Delete…"));
-    clickOnScreen(page->deleteDialog()->cancelButton(), page->deleteDialog()->cancelButton()->faceRect().center());
+    clickOnScreen(page->deleteDialog()->cancelButton());
     settle();
     EXPECT_TRUE(QDir(petsFolder + "/" + biscuit).exists());
 }
