@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -110,7 +111,7 @@ struct PetMenuOnDesktop : ::testing::Test {
         Settings::setShared(nullptr);
         KeyValueStore::setStandard(nullptr);
     }
-    // The kitten standing on the floor, and a point on its body.
+    // The kitten standing still on the floor, and a point on its body.
     QPoint kittenBody()
     {
         PetController* pet = nullptr;
@@ -119,7 +120,13 @@ struct PetMenuOnDesktop : ::testing::Test {
             return pet && pet->window->windowHandle()->isExposed() && pet->state != PetState::jump
                 && pet->state != PetState::fall;
         })) << "the kitten did not land";
-        return pet ? Screens::shared().toQt(QPointF(pet->x, pet->y + 40)).toPoint() : QPoint();
+        if (!pet)
+            return {};
+        // Standing still until the click, also once it may wander.
+        pet->state = PetState::idle;
+        pet->stateTime = 0;
+        pet->stateDuration = 1e9;
+        return Screens::shared().toQt(QPointF(pet->x, pet->y + 40)).toPoint();
     }
     // A right-click on the kitten; `path` is chosen in the menu it opens,
     // from within the menu's own run.
@@ -143,15 +150,19 @@ struct PetMenuOnDesktop : ::testing::Test {
             menuAt = menu->geometry();
             choose(path);
             chosen = true;
+            // A path not found leaves the menu open, and the test waiting in it.
+            if (::testing::Test::HasFatalFailure())
+                while (QMenu* open = shownMenu())
+                    open->close();
         });
         poll.start();
         run("xdotool", {"click", "3"});
         ASSERT_TRUE(waitFor([&] { return chosen && !shownMenu(); })) << "the menu did not open or close";
-        // Above the pointer where there is no room below it (a pet stands on
-        // the floor).
-        const bool atPointer = (menuAt.topLeft() - body).manhattanLength() <= 4
-            || (menuAt.bottomLeft() + QPoint(0, 1) - body).manhattanLength() <= 4;
-        EXPECT_TRUE(atPointer) << "the menu opens away from the pointer";
+        // At the pointer: from there down and right where the screen has
+        // room, else moved up or left (a pet stands on the floor) so that
+        // the pointer stays on its edge or inside it.
+        EXPECT_TRUE(menuAt.adjusted(-4, -4, 4, 4).contains(body))
+            << "the menu opens away from the pointer (" << body.x() << ", " << body.y() << ")";
     }
 };
 
@@ -177,6 +188,13 @@ TEST_F(PetMenuOnDesktop, ItemsDoWhatTheySay)
         SCOPED_TRACE(c.path.join(" > ").toStdString());
         ASSERT_NO_FATAL_FAILURE(rightClickKittenAndChoose(c.path));
         EXPECT_TRUE(waitFor([&] { return c.done(*this); }));
+        // Out, Biscuit might land on the kitten and take the next click:
+        // away with it, panel and all.
+        if (PetController* out = model->controller(biscuit)) {
+            QPointer<QWidget> panel = out->window;
+            model->despawn(biscuit);
+            EXPECT_TRUE(waitFor([&] { return !panel; }));
+        }
     }
 }
 
