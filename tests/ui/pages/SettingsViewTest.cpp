@@ -417,6 +417,8 @@ TEST_F(SettingsPage, KeysWorkTheFocusedControl)
          {Qt::Key_Space}, [](SettingsPage& t) { return t.value("accent").toInteger() == 0x8EE0B0; }},
         {"Space opens the nap menu, Down and Return choose", named("napAfter"), {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return},
          stored("napAfter", 1)},
+        {"Escape closes the nap menu choosing nothing", named("napAfter"), {Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape},
+         [](SettingsPage& t) { return !t.standard.contains("napAfter") && !QApplication::activePopupWidget(); }},
         {"a sound from its menu",
          [](SettingsPage& t) -> QWidget* { return t.soundRow(PetEvent::wake)->picker(); },
          {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return},
@@ -433,6 +435,8 @@ TEST_F(SettingsPage, KeysWorkTheFocusedControl)
             }
         }
         EXPECT_TRUE(c.done(*this));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.control(*this); }))
+            << "the focus left the control";
         for (const char* k : {"roam", "sizePercent", "volume", "accent", "napAfter", "snd.wake"})
             standard.remove(QString::fromLatin1(k));
         model->setHidden(false);
