@@ -10,6 +10,7 @@
 #include "ui/Sidebar.h"
 #include "ui/look/Theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -87,6 +88,17 @@ QWidget* RootView::page() const { return scroll_->widget(); }
 QColor RootView::accent() const { return Accent::of(this); }
 
 void RootView::readAccent() { Accent::set(this, Accent::fromValue(Settings(store_).accent())); }
+
+bool RootView::focusNextPrevChild(bool next)
+{
+    // The scroll area brings a control into sight when Tab moves within the
+    // page; Tab from the sidebar into the page (either end of it) comes here.
+    const bool moved = QWidget::focusNextPrevChild(next);
+    QWidget* focus = QApplication::focusWidget();
+    if (moved && focus && page() && page()->isAncestorOf(focus))
+        scroll_->ensureWidgetVisible(focus);
+    return moved;
+}
 
 void RootView::showPage()
 {

@@ -28,6 +28,9 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     QColor accent() const;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void showPage();
     void readAccent();

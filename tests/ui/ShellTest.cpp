@@ -13,11 +13,13 @@
 #include "ui/Sidebar.h"
 #include "ui/look/Theme.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QUrl>
 
@@ -170,17 +172,200 @@ TEST_F(Shell, AccentFollowsTheSettingAtOnceUsingItsLow24Bits)
 TEST_F(Shell, RowsReactOverTheirWholePaddedAreaAndHelpOpensTheHelpPage)
 {
     controller->show(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
     SidebarRow* create = root()->sidebar()->row(Route::create);
     // The empty right end of the row, far from its text.
-    click(create, QPoint(create->rowRect().right() - 2, create->rowRect().bottom() - 2));
+    clickOnScreen(create, QPoint(create->rowRect().right() - 2, create->rowRect().bottom() - 2));
     EXPECT_EQ(model->route(), Route::create);
 
     UrlRecorder opener;
     QDesktopServices::setUrlHandler(Links::help().scheme(), &opener, "open");
-    click(root()->sidebar()->helpRow(), QPoint(5, 5));
+    clickOnScreen(root()->sidebar()->helpRow(), QPoint(5, 5));
     QDesktopServices::unsetUrlHandler(Links::help().scheme());
     EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
     EXPECT_EQ(model->route(), Route::create);
+}
+
+// The app's own window with its main menu, used from the keyboard.
+struct ShellKeys : UiFixture {
+    MainWindowController* controller = nullptr;
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        controller = makeAppInWindow(Route::myPets);
+    }
+    // A text field of the page shown, as a user would have clicked into.
+    QWidget* fieldOfThePage() const
+    {
+        QWidget* page = controller->root()->page();
+        if (auto* p = qobject_cast<MyPetsView*>(page))
+            return p->searchField()->lineEdit();
+        if (auto* p = qobject_cast<CreatePetView*>(page))
+            return p->nameField()->lineEdit();
+        // A message's field, scrolled to as a user would.
+        auto* field = page->findChild<QLineEdit*>();
+        controller->root()->scrollArea()->ensureWidgetVisible(field);
+        return field;
+    }
+};
+
+// The main menu's keys, pressed wherever the focus is.
+TEST_F(ShellKeys, MainMenuKeysWorkFromEveryPage)
+{
+    QMainWindow* window = controller->window();
+    enum class Then { settings, create, closed, minimized };
+    const struct {
+        Route from;
+        bool inField;
+        QKeyCombination key;
+        Then then;
+    } cases[] = {
+        {Route::myPets, true, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::create, true, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::create, false, Qt::CTRL | Qt::Key_Comma, Then::settings},
+        {Route::myPets, true, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, true, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, false, Qt::CTRL | Qt::Key_N, Then::create},
+        {Route::settings, true, Qt::CTRL | Qt::Key_W, Then::closed},
+        {Route::myPets, false, Qt::CTRL | Qt::Key_W, Then::closed},
+        {Route::create, true, Qt::CTRL | Qt::Key_H, Then::closed},
+        {Route::myPets, true, Qt::CTRL | Qt::Key_M, Then::minimized},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " on page " + std::to_string(int(c.from))
+                     + (c.inField ? " in a field" : ""));
+        controller->show(c.from);
+        settle();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (c.inField) {
+            QWidget* field = fieldOfThePage();
+            ASSERT_NE(field, nullptr);
+            clickOnScreen(field, QPoint(8, field->height() / 2));
+            ASSERT_EQ(QApplication::focusWidget(), field);
+        } else if (QWidget* w = QApplication::focusWidget()) {
+            w->clearFocus();
+        }
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(to, c.key.key(), c.key.keyboardModifiers());
+        settle();
+        switch (c.then) {
+        case Then::settings:
+            EXPECT_NE(qobject_cast<SettingsView*>(controller->root()->page()), nullptr);
+            break;
+        case Then::create:
+            EXPECT_NE(qobject_cast<CreatePetView*>(controller->root()->page()), nullptr);
+            break;
+        case Then::closed:
+            EXPECT_FALSE(window->isVisible());
+            break;
+        case Then::minimized:
+            EXPECT_TRUE(window->isMinimized());
+            break;
+        }
+        if (c.then == Then::settings || c.then == Then::create) {
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+}
+
+// The Edit commands on a text field, from the Edit menu by mouse and by
+// their keys, one after another on the same field.
+TEST_F(ShellKeys, EditCommandsReachTheFocusedField)
+{
+    QMainWindow* window = controller->window();
+    QLineEdit* search = qobject_cast<MyPetsView*>(controller->root()->page())->searchField()->lineEdit();
+    clickOnScreen(search, QPoint(8, search->height() / 2));
+    QTest::keyClicks(search, "Mochi");
+    const struct {
+        const char* item;
+        QKeyCombination key;
+        const char* text;
+    } steps[] = {
+        {"Select All", Qt::CTRL | Qt::Key_A, "Mochi"}, {"Cut", Qt::CTRL | Qt::Key_X, ""},
+        {"Undo", Qt::CTRL | Qt::Key_Z, "Mochi"},       {"Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, ""},
+        {"Paste", Qt::CTRL | Qt::Key_V, "Mochi"},      {"Select All", Qt::CTRL | Qt::Key_A, "Mochi"},
+        {"Copy", Qt::CTRL | Qt::Key_C, "Mochi"},       {"Paste", Qt::CTRL | Qt::Key_V, "Mochi"},
+    };
+    for (bool byMenu : {true, false}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.item) + (byMenu ? " from the menu" : " by its key"));
+            if (byMenu) {
+                chooseFromMenuBar(window, "Edit", QString::fromLatin1(step.item));
+                settle();
+            } else {
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+                ASSERT_EQ(QApplication::focusWidget(), search);
+                QTest::keyClick(search, step.key.key(), step.key.keyboardModifiers());
+            }
+            EXPECT_EQ(search->text(), QString::fromLatin1(step.text));
+        }
+        EXPECT_EQ(QApplication::clipboard()->text(), "Mochi");
+        QApplication::clipboard()->clear();
+    }
+}
+
+// Going through a long page by Tab or Shift+Tab, into it from the sidebar
+// too, brings each control reached into sight; of a text box, the caret.
+TEST_F(ShellKeys, TabBringsTheControlItReachesIntoSight)
+{
+    for (Route route : {Route::settings, Route::create, Route::myPets}) {
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(route)) + (forward ? " Tab" : " Shift+Tab"));
+            controller->show(route);
+            controller->window()->resize(MainWindowController::kMinWidth, MainWindowController::kMinHeight);
+            settle();
+            controller->window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+            QWidget* viewport = controller->root()->scrollArea()->viewport();
+            controller->root()->sidebar()->row(Route::settings)->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 80; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+                QWidget* w = QApplication::focusWidget();
+                if (!viewport->isAncestorOf(w))
+                    continue; // the sidebar
+                const QRect part = w->testAttribute(Qt::WA_InputMethodEnabled)
+                    ? w->inputMethodQuery(Qt::ImCursorRectangle).toRect()
+                    : w->rect();
+                const QRect shown(w->mapTo(viewport, part.topLeft()), part.size());
+                EXPECT_TRUE(viewport->rect().contains(shown))
+                    << "stop " << i << " out of sight: " << w->metaObject()->className() << " at " << shown.y();
+            }
+        }
+    }
+}
+
+TEST_F(ShellKeys, TabAndSpaceWorkTheSidebar)
+{
+    QMainWindow* window = controller->window();
+    Sidebar* sidebar = controller->root()->sidebar();
+    UrlRecorder opener;
+    QDesktopServices::setUrlHandler(Links::help().scheme(), &opener, "open");
+    const struct {
+        QWidget* row;
+        Route route;
+    } rows[] = {
+        {sidebar->row(Route::create), Route::create},
+        {sidebar->row(Route::settings), Route::settings},
+        {sidebar->helpRow(), Route::settings},
+        {sidebar->row(Route::myPets), Route::myPets},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<QAbstractButton*>(r.row)->text().toStdString());
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // From the sidebar's first row on, by Tab.
+        sidebar->row(Route::myPets)->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != r.row; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), r.row) << "Tab does not reach the row";
+        QTest::keyClick(r.row, Qt::Key_Space);
+        EXPECT_EQ(model->route(), r.route);
+    }
+    QDesktopServices::unsetUrlHandler(Links::help().scheme());
+    EXPECT_EQ(opener.opened, QList<QUrl>{Links::help()});
 }
 
 } // namespace

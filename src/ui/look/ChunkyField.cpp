@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace zumbly {
@@ -51,6 +52,15 @@ ChunkyField::ChunkyField(const QString& placeholder, const QString& icon, QWidge
 QString ChunkyField::text() const { return edit_->text(); }
 
 void ChunkyField::setText(const QString& text) { edit_->setText(text); }
+
+void ChunkyField::mousePressEvent(QMouseEvent* event)
+{
+    // A click anywhere in the box (its padding, the icon) is a click into
+    // the field, not only one on the line of text.
+    if (event->button() == Qt::LeftButton)
+        edit_->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
 
 void ChunkyField::paintBox(QPainter& p, const QRect& rect)
 {

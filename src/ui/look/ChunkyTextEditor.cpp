@@ -5,6 +5,7 @@
 #include "ui/look/Look.h"
 #include "ui/look/Theme.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -29,8 +30,20 @@ ChunkyTextEditor::ChunkyTextEditor(QWidget* parent) : QWidget(parent), edit_(new
     edit_->setPalette(pal);
     edit_->viewport()->setAutoFillBackground(false);
     edit_->document()->setDocumentMargin(0);
+    // Tab goes on to the next control: a tab in the text would only be stored
+    // as part of a line, and a keyboard user could not leave the box.
+    edit_->setTabChangesFocus(true);
     setFocusProxy(edit_);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] { emit textChanged(text()); });
+}
+
+void ChunkyTextEditor::mousePressEvent(QMouseEvent* event)
+{
+    // The inset inside the border belongs to the box: a click there is a
+    // click into the text.
+    if (event->button() == Qt::LeftButton)
+        edit_->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
 }
 
 QString ChunkyTextEditor::text() const { return edit_->toPlainText(); }

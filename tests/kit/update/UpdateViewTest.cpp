@@ -8,6 +8,7 @@
 #include "kit/WindowHost.h"
 #include "support/TestEnv.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
@@ -22,6 +23,7 @@ namespace quorix {
 class UpdaterTestAccess {
 public:
     static void setPhase(Updater& updater, const Updater::Phase& phase) { updater.setPhase(phase); }
+    static bool relaunches(const Updater& updater) { return updater.relaunchAfterInstall_; }
 };
 } // namespace quorix
 
@@ -197,6 +199,77 @@ TEST(UpdateView, FollowsTheUpdaterAndReturnPressesTheDefaultButton)
     EXPECT_FALSE(window->isVisible()); // "OK" closed it
 }
 
+// Stands in for the browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// The buttons as a user works them: a click on one, Space on the focused
+// one, and Return, which gives the default button wherever the focus is.
+TEST(UpdateView, ButtonsAnswerAClickSpaceAndReturn)
+{
+    enum class Do { click, space, returnKey };
+    enum class Then { closed, downloading, pageOpened, relaunching };
+    // Nothing listens there: a download started ends at once.
+    const UpdateFeed archive = changed(withNotes, [](auto& f) { f.download->url = "http://127.0.0.1:1/z.zip"; });
+    const UpdateFeed pageOnly = changed(withNotes, [](auto& f) { f.download.reset(); });
+    const struct {
+        const char* what;
+        Phase phase;
+        const char* button; // clicked, or focused for the keys
+        Do how;
+        Then then;
+    } cases[] = {
+        {"OK clicked", Phase::upToDate(), "OK", Do::click, Then::closed},
+        {"Return on a failure", Phase::failed("Nope."), "OK", Do::returnKey, Then::closed},
+        {"Later clicked", Phase::available(archive), "Later", Do::click, Then::closed},
+        {"Space on Later", Phase::available(archive), "Later", Do::space, Then::closed},
+        {"Return with Later focused", Phase::available(archive), "Later", Do::returnKey, Then::downloading},
+        {"Download & Install clicked", Phase::available(archive), "Download & Install", Do::click, Then::downloading},
+        {"Open Download Page clicked", Phase::available(pageOnly), "Open Download Page", Do::click, Then::pageOpened},
+        {"Return without an archive", Phase::available(pageOnly), "Later", Do::returnKey, Then::pageOpened},
+        {"Later when ready", Phase::ready(archive), "Later", Do::click, Then::closed},
+        {"Return when ready", Phase::ready(archive), "Later", Do::returnKey, Then::relaunching},
+    };
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zumbly::MemoryKeyValueStore store;
+        auto updater = updaterFor(true, &store);
+        UpdaterTestAccess::setPhase(*updater, c.phase);
+        WindowHost::show(QStringLiteral("update"), QStringLiteral("Software Update"), QSize(420, 0),
+                         [&] { return new UpdateView(updater.get()); });
+        QWidget* window = WindowHost::window(QStringLiteral("update"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QPushButton* button = nullptr;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == QString::fromUtf8(c.button))
+                button = b;
+        ASSERT_NE(button, nullptr);
+        browser.opened.clear();
+
+        if (c.how == Do::click) {
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+        } else {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), c.how == Do::space ? Qt::Key_Space : Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(!window->isVisible(), c.then == Then::closed || c.then == Then::pageOpened);
+        EXPECT_EQ(updater->phase().kind != c.phase.kind, c.then == Then::downloading) << "a download started";
+        EXPECT_EQ(browser.opened, c.then == Then::pageOpened ? QList<QUrl>{QUrl(pageOnly.url)} : QList<QUrl>{});
+        EXPECT_EQ(UpdaterTestAccess::relaunches(*updater), c.then == Then::relaunching);
+        WindowHost::close(QStringLiteral("update"));
+        waitUntil([&] { return updater->phase().kind != Phase::Kind::Downloading; });
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
 TEST(UpdateView, OpensOnlyWebAddressesAsTheDownloadPage)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -292,14 +365,21 @@ TEST(UpdateSettingsView, SwitchIsStoredAndCheckNowChecks)
     UpdateScenario s;
     s.server.route(QStringLiteral("/feed.json"), {200, R"({"version":"1.0","url":"https://x"})", {}, {}});
     UpdateSettingsView view(s.updater.get(), nullptr);
+    view.resize(view.minimumSize());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto clickOn = [&](QWidget* w) {
+        QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, w->mapTo(&view, w->rect().center()));
+    };
     QAbstractButton* box = view.automaticSwitch();
-    box->click();
+    clickOn(box);
     EXPECT_EQ(s.store.value(Updater::AutoUpdateKey), QJsonValue(false));
     EXPECT_FALSE(s.updater->automaticallyDownloads());
-    box->click();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(s.store.value(Updater::AutoUpdateKey), QJsonValue(true));
 
-    view.checkNowButton()->click();
+    clickOn(view.checkNowButton());
     ASSERT_TRUE(waitUntil([&] { return s.updater->phase().kind == Phase::Kind::UpToDate; }));
     EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 1);
     EXPECT_EQ(view.statusLabel()->text(), QStringLiteral("You’re up to date."));
@@ -332,3 +412,5 @@ TEST(UpdateSettingsView, ASystemInstallSaysThePackageManagerUpdatesIt)
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 0);
 }
+
+#include "UpdateViewTest.moc"

@@ -1,12 +1,14 @@
 // The look's own switch, slider and picker, driven as a user would.
 #include "ui/UiFixture.h"
 
+#include "ui/look/ChunkyField.h"
 #include "ui/look/ChunkyPicker.h"
 #include "ui/look/ChunkySlider.h"
 #include "ui/look/ChunkySwitch.h"
 #include "ui/look/ChunkyTextEditor.h"
 #include "ui/look/Theme.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -70,6 +72,52 @@ TEST(LookPicker, MenuChecksTheChosenEntryAndSkipsDividers)
     actions[2]->trigger();
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(picker.currentTitle(), "Two");
+}
+
+// A click anywhere in a text box as drawn, its padding and icon too, puts
+// the caret in it.
+TEST(LookTextBoxes, AClickAnywhereInTheBoxFocusesIt)
+{
+    struct Box {
+        const char* what;
+        std::function<std::pair<QWidget*, QWidget*>(QWidget*)> make; // the box and what takes the text
+    };
+    const Box boxes[] = {
+        {"field",
+         [](QWidget* parent) {
+             auto* f = new ChunkyField(QStringLiteral("Search"), QStringLiteral("magnifyingglass"), parent);
+             f->setGeometry(10, 10, 280, f->sizeHint().height());
+             return std::pair<QWidget*, QWidget*>{f, f->lineEdit()};
+         }},
+        {"text editor",
+         [](QWidget* parent) {
+             auto* e = new ChunkyTextEditor(parent);
+             e->setGeometry(10, 10, 280, 120);
+             return std::pair<QWidget*, QWidget*>{e, e->editor()};
+         }},
+    };
+    for (const Box& b : boxes) {
+        QWidget window;
+        window.resize(300, 170);
+        const auto [box, text] = b.make(&window);
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(10, 140, 100, 20);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const int w = box->width();
+        const int h = box->height();
+        const std::pair<const char*, QPoint> points[] = {
+            {"the middle", {w / 2, h / 2}}, {"the top padding", {w / 2, 4}}, {"the bottom padding", {w / 2, h - 5}},
+            {"the left end (the icon)", {4, h / 2}}, {"the icon", {16, h / 2}}, {"the right end", {w - 5, h / 2}},
+        };
+        for (const auto& [where, at] : points) {
+            SCOPED_TRACE(std::string(b.what) + ", " + where);
+            other->setFocus();
+            UiFixture::clickOnScreen(box, at);
+            EXPECT_TRUE(text->hasFocus());
+        }
+    }
 }
 
 // A scroll handle is drawn only while the text is longer than the box: in

@@ -66,6 +66,7 @@ struct CreatePetViewTest : UiFixture {
         page = std::make_unique<CreatePetView>(*model, held.work());
         page->resize(800, 600);
         page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
     void TearDown() override
     {
@@ -177,7 +178,7 @@ TEST_F(CreatePetViewTest, PickerSetsTheDetailAndRebuilds)
 
 TEST_F(CreatePetViewTest, TheOpenPanelShowsItsMessage)
 {
-    page->uploadButton()->click();
+    clickOnScreen(page->uploadButton());
     QFileDialog* dialog = page->fileDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -197,7 +198,7 @@ TEST_F(CreatePetViewTest, CreateButton)
     page->state().setPhoto(photo(), std::nullopt);
     held.finishAll();
     ASSERT_TRUE(page->createButton()->isEnabled());
-    page->createButton()->click();
+    clickOnScreen(page->createButton());
     EXPECT_EQ(model->route(), Route::myPets);
     EXPECT_TRUE(std::any_of(model->pets().begin(), model->pets().end(), [](const auto& p) { return p->name() == "Pepper"; }));
     EXPECT_EQ(page->nameField()->text(), "");
@@ -213,15 +214,7 @@ struct CreatePetInWindow : UiFixture {
     void SetUp() override
     {
         UiFixture::SetUp();
-        model = std::make_unique<AppModel>(petsFolder);
-        auto owned = std::make_unique<MainWindowController>(model.get(), &standard);
-        controller = owned.get();
-        delegate = std::make_unique<AppDelegate>(*model, std::move(owned), AppDelegate::Hooks{}, std::make_unique<ScriptedInput>());
-        model->setAppDelegate(delegate.get());
-        model->load();
-        delegate->buildMainMenu();
-        controller->show(Route::create);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+        controller = makeAppInWindow(Route::create);
     }
 
     CreatePetView* page() const { return qobject_cast<CreatePetView*>(controller->root()->page()); }
@@ -235,32 +228,14 @@ struct CreatePetInWindow : UiFixture {
         model->setRoute(Route::myPets);
         model->setRoute(Route::create);
         settle();
-        QApplication::setActiveWindow(controller->window());
+        controller->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
     }
     bool settled() const { return QTest::qWaitFor([this] { return !page()->state().working(); }, 30000); }
     // A menu of the menu bar opened and one of its items chosen, by mouse.
     void choose(const QString& menuTitle, const QString& itemTitle)
     {
-        QMenuBar* bar = controller->window()->menuBar();
-        QAction* opener = clickItem(bar, menuTitle);
-        ASSERT_NE(opener, nullptr) << menuTitle.toStdString();
-        QMenu* menu = opener->menu();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); })) << "the menu did not open";
-        ASSERT_NE(clickItem(menu, itemTitle), nullptr) << itemTitle.toStdString();
-    }
-    // Clicks the item of a menu or menu bar with that title.
-    static QAction* clickItem(QWidget* menu, const QString& title)
-    {
-        for (QAction* a : menu->actions()) {
-            if (a->text() == title) {
-                const QRect at = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->actionGeometry(a)
-                                                                : static_cast<QMenu*>(menu)->actionGeometry(a);
-                QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
-                return a;
-            }
-        }
-        return nullptr;
+        chooseFromMenuBar(controller->window(), menuTitle, itemTitle);
     }
 };
 
@@ -330,6 +305,48 @@ TEST_F(CreatePetInWindow, CtrlVAndEditPasteTakeAPhotoAndLeaveTextToTheField)
             ASSERT_TRUE(settled());
             EXPECT_EQ(page()->state().photo().cacheKey() != before, c.taken) << page()->state().status().toStdString();
             EXPECT_EQ(nameField()->text(), c.name);
+        }
+    }
+}
+
+// Ctrl+Return creates the pet from wherever the focus is, as long as the
+// button could be pressed.
+TEST_F(CreatePetInWindow, CtrlReturnCreatesWhenTheButtonCould)
+{
+    enum class Focus { nothing, picker, button };
+    const struct {
+        const char* what;
+        QString name;
+        bool converting;
+        Focus focus;
+        bool created;
+    } cases[] = {
+        {"nothing focused", "Rex", false, Focus::nothing, true},
+        {"the picker focused", "Rex", false, Focus::picker, true},
+        {"the button focused", "Rex", false, Focus::button, true},
+        {"a blank name", "  ", false, Focus::nothing, false},
+        {"while converting", "Rex", true, Focus::nothing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        QTest::mouseClick(nameField(), Qt::LeftButton);
+        QTest::keyClicks(focus(), c.name);
+        page()->state().setPhoto(ballPhoto(), std::nullopt);
+        if (!c.converting) {
+            ASSERT_TRUE(settled());
+        }
+        if (c.focus == Focus::nothing) {
+            QApplication::focusWidget()->clearFocus();
+        } else {
+            (c.focus == Focus::picker ? static_cast<QWidget*>(page()->picker()) : page()->createButton())->setFocus(Qt::TabFocusReason);
+        }
+        const size_t before = model->pets().size();
+        QTest::keyClick(focus(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(model->pets().size(), before + (c.created ? 1 : 0));
+        EXPECT_EQ(model->route(), c.created ? Route::myPets : Route::create);
+        if (page()) { // still on the page: let a conversion end before the next case
+            ASSERT_TRUE(settled());
         }
     }
 }

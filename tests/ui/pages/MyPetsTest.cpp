@@ -77,6 +77,7 @@ struct MyPets : UiFixture {
         page = std::make_unique<MyPetsView>(*model);
         page->resize(760, 700);
         page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     }
     PetCard* card(const QString& id) { return page->card(id); }
     MyPetsView::PetPtr pet(const QString& id) { return card(id)->pet(); }
@@ -121,7 +122,11 @@ TEST_F(MyPets, SearchShowsMatchesOrTheMessageAsTyped)
 {
     open();
     ASSERT_EQ(page->shownCards().size(), 3u);
-    page->searchField()->setText(QStringLiteral(" pep "));
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    QLineEdit* search = page->searchField()->lineEdit();
+    clickOnScreen(search, QPoint(search->width() / 2, search->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" pep "));
     ASSERT_EQ(page->shownCards().size(), 1u);
     EXPECT_EQ(page->shownCards()[0]->pet()->id(), pepper);
     EXPECT_FALSE(page->noMatchLabel()->isVisible());
@@ -209,7 +214,8 @@ TEST_F(MyPets, BuiltInAndUserPetsOfferTheirOwnControls)
 TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
 {
     open();
-    click(card(biscuit)->desktopButton(), QPoint(5, 5));
+    settle();
+    clickOnScreen(card(biscuit)->desktopButton());
     EXPECT_TRUE(model->activeIDs().contains(biscuit));
     EXPECT_TRUE(stored("activePets").toArray().contains(biscuit));
     EXPECT_EQ(card(biscuit)->desktopButton()->text(), QStringLiteral("Put away"));
@@ -223,8 +229,69 @@ TEST_F(MyPets, ButtonsAndMenuActThroughTheModel)
     triggerMenu(page->makeMenu(pet(QStringLiteral("builtin.kitten"))), QStringLiteral("Say Hi"));
     EXPECT_EQ(kitten->state, PetState::wave);
 
-    click(page->newPetButton(), QPoint(5, 5));
+    clickOnScreen(page->newPetButton());
     EXPECT_EQ(model->route(), Route::create);
+}
+
+// A right-click anywhere on a card, its button included, opens the card's
+// menu at the pointer; a click on an item there does what it says, and the
+// button under the right-click does nothing itself.
+TEST_F(MyPets, ARightClickOnACardOpensItsMenuThere)
+{
+    const QString kitten = QStringLiteral("builtin.kitten");
+    struct Case {
+        const char* what;
+        std::function<QString(MyPets&)> pet;
+        std::function<std::pair<QWidget*, QPoint>(PetCard*)> at;
+        QString item;
+        std::function<bool(MyPets&)> done;
+    };
+    const auto picture = [](PetCard* c) { return std::pair<QWidget*, QPoint>{c, QPoint(c->width() / 2, 40)}; };
+    const auto desktopButton = [](PetCard* c) {
+        ChunkyButton* b = c->desktopButton();
+        return std::pair<QWidget*, QPoint>{b, b->faceRect().center()};
+    };
+    const auto trash = [](PetCard* c) {
+        ChunkyButton* b = c->trashButton();
+        return std::pair<QWidget*, QPoint>{b, b->faceRect().center()};
+    };
+    const Case cases[] = {
+        {"the picture, Add to Desktop", [](MyPets& t) { return t.biscuit; }, picture, "Add to Desktop",
+         [](MyPets& t) { return t.model->activeIDs().contains(t.biscuit); }},
+        {"the desktop button, Add to Desktop", [](MyPets& t) { return t.pepper; }, desktopButton, "Add to Desktop",
+         [](MyPets& t) { return t.model->activeIDs().contains(t.pepper); }},
+        {"the kitten's button, Say Hi", [kitten](MyPets&) { return kitten; }, desktopButton, "Say Hi",
+         [kitten](MyPets& t) { return t.model->controller(kitten)->state == PetState::wave && t.model->activeIDs().contains(kitten); }},
+        {"the kitten's picture, Put Away", [kitten](MyPets&) { return kitten; }, picture, "Put Away",
+         [kitten](MyPets& t) { return !t.model->activeIDs().contains(kitten); }},
+        {"the trash button, Rename…", [](MyPets& t) { return t.biscuit; }, trash, "Rename…",
+         [](MyPets& t) { return t.page->renameDialog() && t.page->renameDialog()->field()->text() == "Biscuit" && !t.page->deleteDialog(); }},
+        {"the picture, Delete…", [](MyPets& t) { return t.pepper; }, picture, "Delete…",
+         [](MyPets& t) { return t.page->deleteDialog() && t.page->deleteDialog()->title().contains("Pepper"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(open());
+        settle();
+        const auto [w, at] = c.at(card(c.pet(*this)));
+        clickOnScreen(w, at, Qt::RightButton);
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr) << "no menu";
+        EXPECT_LE((menu->pos() - w->mapToGlobal(at)).manhattanLength(), 2) << "the menu opens at the pointer";
+        EXPECT_TRUE(clickEntry(menu, c.item));
+        settle();
+        EXPECT_TRUE(c.done(*this));
+        if (page->renameDialog())
+            page->renameDialog()->reject();
+        if (page->deleteDialog())
+            page->deleteDialog()->reject();
+        page.reset();
+        for (const QString& id : {biscuit, pepper})
+            if (model->activeIDs().contains(id))
+                model->despawn(id);
+        if (!model->activeIDs().contains(kitten))
+            model->spawn(kitten);
+    }
 }
 
 TEST_F(MyPets, RenameOpensWithTheNameAndGoesThroughTheModel)
@@ -257,6 +324,50 @@ TEST_F(MyPets, RenameOpensWithTheNameAndGoesThroughTheModel)
     EXPECT_EQ(model->library().pet(biscuit)->name(), QStringLiteral("Crumble"));
 }
 
+// The rename dialog as a user answers it: it opens with the name selected in
+// the focused field, so typing replaces it; then a key or a click.
+TEST_F(MyPets, TheRenameDialogAnswersKeysAndClicks)
+{
+    enum class Button { none, rename, cancel };
+    const struct {
+        const char* typed;
+        std::vector<Qt::Key> keys;
+        Button clicked;
+        const char* name;
+    } cases[] = {
+        {"Crumble", {Qt::Key_Return}, Button::none, "Crumble"},
+        {"Scone", {Qt::Key_Enter}, Button::none, "Scone"},
+        {"   ", {Qt::Key_Return}, Button::none, "Scone"},
+        {"Other", {Qt::Key_Escape}, Button::none, "Scone"},
+        {"Tabbed", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, Button::none, "Tabbed"},
+        {"Not this", {Qt::Key_Tab, Qt::Key_Space}, Button::none, "Tabbed"},
+        {"Clicked", {}, Button::rename, "Clicked"},
+        {"Dropped", {}, Button::cancel, "Clicked"},
+    };
+    open();
+    page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page->openRename(pet(biscuit));
+        QPointer<ChunkyAlert> dialog = page->renameDialog();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog; }));
+        ASSERT_EQ(QApplication::focusWidget(), dialog->field()->lineEdit());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        for (Qt::Key k : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), k);
+        if (c.clicked != Button::none) {
+            ChunkyButton* b = c.clicked == Button::rename ? dialog->confirmButton() : dialog->cancelButton();
+            clickOnScreen(b);
+        }
+        settle();
+        EXPECT_EQ(dialog, nullptr) << "the dialog stayed open";
+        EXPECT_EQ(model->library().pet(biscuit)->name(), QString::fromUtf8(c.name));
+        if (dialog)
+            dialog->reject();
+    }
+}
+
 TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
 {
     model->togglePet(pepper);
@@ -270,7 +381,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
     EXPECT_EQ(dialog->message(), QStringLiteral("This removes the pet for good. It can't be undone."));
     EXPECT_EQ(dialog->confirmButton()->buttonStyle().fill.resolve(dialog), Theme::danger());
 
-    dialog->confirmButton()->click();
+    clickOnScreen(dialog->confirmButton());
     settle();
     EXPECT_EQ(live, nullptr) << "the pet stayed on the desktop";
     EXPECT_FALSE(model->activeIDs().contains(pepper));
@@ -281,7 +392,7 @@ TEST_F(MyPets, DeletingAPetOnTheDesktopTakesItOffFirst)
 
     // Cancel keeps the pet.
     triggerMenu(page->makeMenu(pet(biscuit)), QStringLiteral("Delete…"));
-    page->deleteDialog()->cancelButton()->click();
+    clickOnScreen(page->deleteDialog()->cancelButton());
     settle();
     EXPECT_TRUE(QDir(petsFolder + "/" + biscuit).exists());
 }
@@ -370,13 +481,12 @@ TEST_F(MyPets, TabReachesEveryControl)
 {
     open();
     page->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == page.get(); }));
+    page->newPetButton()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> reached;
-    QWidget* w = page->newPetButton();
-    for (int i = 0; i < 20 && !reached.contains(w); ++i) {
-        reached << w;
-        w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(page.get()))
-            w = w->nextInFocusChain();
+    for (int i = 0; i < 20 && !reached.contains(QApplication::focusWidget()); ++i) {
+        reached << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_TRUE(reached.contains(page->searchField()->lineEdit()));
     for (PetCard* c : page->shownCards()) {

@@ -14,6 +14,7 @@
 #include "store/Sound.h"
 #include "kit/update/UpdateSettingsView.h"
 #include "ui/look/AccentSwatch.h"
+#include "ui/look/ChunkyButton.h"
 #include "ui/look/ChunkyCard.h"
 #include "ui/look/ChunkyField.h"
 #include "ui/look/ChunkyPicker.h"
@@ -87,6 +88,7 @@ struct SettingsPage : UiFixture {
         page = std::make_unique<SettingsView>(*model);
         page->resize(900, 3000);
         page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
         settle();
     }
     template <class T> T* control(const QString& name)
@@ -98,18 +100,22 @@ struct SettingsPage : UiFixture {
     MessageRow* messageRow(PetEvent e) { return control<MessageRow>(Settings::messageKey(e)); }
     SoundRow* soundRow(PetEvent e) { return control<SoundRow>(Settings::soundKey(e)); }
     QJsonValue value(const QString& key) const { return standard.value(key); }
-    // Chooses the picker entry with this title, as a user would from its menu.
+    // Chooses the picker entry with this title, as a user would: a click on
+    // the picker, then one on the entry in its menu.
     static void choose(ChunkyPicker* picker, const QString& title)
     {
-        picker->click();
-        ASSERT_NE(picker->menu(), nullptr);
-        for (QAction* a : picker->menu()->actions())
-            if (a->text() == title) {
-                a->trigger();
-                picker->menu()->close();
-                return;
-            }
-        FAIL() << "no entry " << title.toStdString();
+        clickOnScreen(picker, QPoint(picker->width() / 3, picker->height() / 2));
+        QMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        ASSERT_TRUE(clickEntry(menu, title)) << "no entry " << title.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); })) << "the menu stayed open";
+    }
+    // A key as the keyboard sends it: to the open menu, else to the focus.
+    static void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "nothing takes the key";
+        QTest::keyClick(to, k, modifiers);
     }
     // Makes the page the active window and gives `w` the focus, as a click
     // into it would.
@@ -228,6 +234,214 @@ TEST_F(SettingsPage, EachControlWritesItsKeyAtOnce)
     EXPECT_EQ(value("accent").toInteger(), 0x8EC9FF);
     EXPECT_TRUE(swatches[3]->isSelected());
     EXPECT_FALSE(swatches[0]->isSelected());
+}
+
+// Each control takes a click where it is drawn, delivered to the window as
+// the mouse would: what lies on top there gets it.
+TEST_F(SettingsPage, EachControlTakesAClickWhereItIsDrawn)
+{
+    const auto face = [](QWidget* w) {
+        auto* button = qobject_cast<ChunkyButton*>(w);
+        return button ? button->faceRect().center() : w->rect().center();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SettingsPage&)> before;
+        std::function<std::pair<QWidget*, QPoint>(SettingsPage&)> at;
+        std::function<bool(SettingsPage&)> done;
+    };
+    const auto none = [](SettingsPage&) {};
+    const auto centreOf = [face](const char* name) {
+        return [face, name](SettingsPage& t) {
+            QWidget* w = t.control<QWidget>(QString::fromLatin1(name));
+            return std::pair{w, face(w)};
+        };
+    };
+    const auto stored = [](const char* key, QJsonValue v) {
+        return [key, v](SettingsPage& t) { return t.value(QString::fromLatin1(key)) == v; };
+    };
+    const Case cases[] = {
+        {"Wander around", none, centreOf("roam"), stored("roam", false)},
+        {"Speech bubbles", none, centreOf("bubbles"), stored("bubbles", false)},
+        {"Sound effects", none, centreOf("sounds"), stored("sounds", false)},
+        {"Open at login", none, centreOf("login"), [](SettingsPage&) { return LoginItem::isEnabled(); }},
+        {"Hide all", none, centreOf("hidden"), [](SettingsPage& t) { return t.model->hidden(); }},
+        {"the stepper's minus", none,
+         [](SettingsPage& t) {
+             auto* s = t.control<ChunkyStepper>("sizePercent");
+             return std::pair<QWidget*, QPoint>{s, QPoint(ChunkyStepper::kButtonWidth / 2, s->height() / 2)};
+         },
+         stored("sizePercent", 90)},
+        {"the stepper's plus", none,
+         [](SettingsPage& t) {
+             auto* s = t.control<ChunkyStepper>("sizePercent");
+             return std::pair<QWidget*, QPoint>{s, QPoint(s->width() - ChunkyStepper::kButtonWidth / 2, s->height() / 2)};
+         },
+         stored("sizePercent", 110)},
+        {"a swatch", none,
+         [](SettingsPage& t) {
+             AccentSwatch* s = t.control<QWidget>("accent")->findChildren<AccentSwatch*>().value(2);
+             return std::pair<QWidget*, QPoint>{s, s->rect().center()};
+         },
+         [](SettingsPage& t) { return t.value("accent").toInteger() == 0xFF9EB5; }},
+        {"the volume at three quarters", none,
+         [](SettingsPage& t) {
+             auto* v = t.control<ChunkySlider>("volume");
+             const int x = qRound(ChunkySlider::kKnob / 2 + 0.75 * (v->width() - ChunkySlider::kKnob));
+             return std::pair<QWidget*, QPoint>{v, QPoint(x, v->height() / 2)};
+         },
+         [](SettingsPage& t) { return std::abs(t.value("volume").toDouble() - 0.75) < 0.01; }},
+        {"Reset on an edited message", [](SettingsPage& t) { t.standard.setValue("msg.hi", "x"); },
+         [face](SettingsPage& t) {
+             QWidget* w = t.messageRow(PetEvent::hi)->resetButton();
+             return std::pair{w, face(w)};
+         },
+         [](SettingsPage& t) { return t.value("msg.hi") == QJsonValue(PetEvent(PetEvent::hi).defaultMessage()); }},
+        {"a sound's play button", none,
+         [face](SettingsPage& t) {
+             QWidget* w = t.soundRow(PetEvent::hi)->playButton();
+             return std::pair{w, face(w)};
+         },
+         [](SettingsPage& t) { return t.player.played.size() == 1; }},
+        {"Play in a row dimmed by Sound effects off", [](SettingsPage& t) { t.standard.setValue("sounds", false); },
+         [face](SettingsPage& t) {
+             QWidget* w = t.soundRow(PetEvent::hi)->playButton();
+             return std::pair{w, face(w)};
+         },
+         [](SettingsPage& t) { return t.player.played.empty(); }},
+        {"Reset in a row dimmed by Speech bubbles off",
+         [](SettingsPage& t) {
+             t.standard.setValue("msg.hi", "x");
+             t.standard.setValue("bubbles", false);
+         },
+         [face](SettingsPage& t) {
+             QWidget* w = t.messageRow(PetEvent::hi)->resetButton();
+             return std::pair{w, face(w)};
+         },
+         stored("msg.hi", "x")},
+        {"a sound's Add file", none,
+         [face](SettingsPage& t) {
+             QWidget* w = t.soundRow(PetEvent::cry)->addButton();
+             return std::pair{w, face(w)};
+         },
+         [](SettingsPage& t) { return t.chooserMessages == QStringList{QString::fromUtf8("Pick a sound for “Cry”")}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before(*this);
+        ASSERT_NO_FATAL_FAILURE(open());
+        const auto [w, at] = c.at(*this);
+        ASSERT_TRUE(w && w->isVisible());
+        clickOnScreen(w, at);
+        EXPECT_TRUE(c.done(*this));
+        // The next case starts from the defaults.
+        for (const char* k : {"roam", "bubbles", "sounds", "sizePercent", "accent", "volume", "msg.hi"})
+            standard.remove(QString::fromLatin1(k));
+        model->setHidden(false);
+        QFile::remove(LoginItem::entryPath());
+        player.played.clear();
+        chooserMessages.clear();
+    }
+}
+
+TEST_F(SettingsPage, TabVisitsEveryControlInReadingOrder)
+{
+    open();
+    std::vector<QWidget*> controls;
+    for (const char* name : {"sizePercent", "roam", "napAfter", "hidden", "login", "bubbles"})
+        controls.push_back(control<QWidget>(QString::fromLatin1(name)));
+    for (PetEvent e : PetEvent::allCases())
+        if (e != PetEvent::drop)
+            controls.push_back(messageRow(e)->field()->lineEdit()); // Reset is off at the default text
+    controls.push_back(control<ChunkyTextEditor>("phrasesText")->editor());
+    controls.push_back(control<QWidget>("sounds"));
+    controls.push_back(control<QWidget>("volume"));
+    for (PetEvent e : PetEvent::allCases())
+        for (QWidget* w : {static_cast<QWidget*>(soundRow(e)->picker()), static_cast<QWidget*>(soundRow(e)->playButton()),
+                           static_cast<QWidget*>(soundRow(e)->addButton())})
+            controls.push_back(w);
+    for (AccentSwatch* s : control<QWidget>("accent")->findChildren<AccentSwatch*>())
+        controls.push_back(s);
+
+    ASSERT_TRUE(activate(controls.front()));
+    std::vector<QWidget*> reached{controls.front()};
+    for (size_t i = 1; i < controls.size() + 4; ++i) {
+        key(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (now == reached.front() || !now)
+            break;
+        reached.push_back(now);
+    }
+    // The updates card's controls come first on the page, before the stepper.
+    std::vector<QWidget*> ours;
+    for (QWidget* w : reached)
+        if (std::find(controls.begin(), controls.end(), w) != controls.end())
+            ours.push_back(w);
+    const auto name = [](QWidget* w) {
+        return (w->objectName().isEmpty() ? w->parentWidget()->objectName() : w->objectName()).toStdString() + " ("
+            + w->metaObject()->className() + ")";
+    };
+    for (size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(i < ours.size() ? ours[i] : nullptr, controls[i]) << "stop " << i << ": " << name(controls[i]);
+    for (QWidget* w : reached)
+        EXPECT_TRUE(std::find(controls.begin(), controls.end(), w) != controls.end() || w->parentWidget()->inherits("quorix::FormGroup")
+                    || w->inherits("quorix::FormControl"))
+            << "a stop at no control: " << name(w);
+    EXPECT_EQ(value("phrasesText"), QJsonValue::Undefined) << "Tab typed into the thoughts";
+}
+
+// Space, the arrows and Return work the focused control, as on a
+// keyboard-only visit of the page.
+TEST_F(SettingsPage, KeysWorkTheFocusedControl)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(SettingsPage&)> control;
+        std::vector<Qt::Key> keys;
+        std::function<bool(SettingsPage&)> done;
+    };
+    const auto named = [](const char* name) {
+        return [name](SettingsPage& t) { return t.control<QWidget>(QString::fromLatin1(name)); };
+    };
+    const auto stored = [](const char* key, QJsonValue v) {
+        return [key, v](SettingsPage& t) { return t.value(QString::fromLatin1(key)) == v; };
+    };
+    const Case cases[] = {
+        {"Space flips a switch", named("roam"), {Qt::Key_Space}, stored("roam", false)},
+        {"Space presses Hide all", named("hidden"), {Qt::Key_Space}, [](SettingsPage& t) { return t.model->hidden(); }},
+        {"Up steps the size up", named("sizePercent"), {Qt::Key_Up}, stored("sizePercent", 110)},
+        {"minus steps it down", named("sizePercent"), {Qt::Key_Minus}, stored("sizePercent", 90)},
+        {"Right turns the volume up", named("volume"), {Qt::Key_Right}, stored("volume", 0.65)},
+        {"Space picks a swatch",
+         [](SettingsPage& t) -> QWidget* { return t.control<QWidget>("accent")->findChildren<AccentSwatch*>().value(4); },
+         {Qt::Key_Space}, [](SettingsPage& t) { return t.value("accent").toInteger() == 0x8EE0B0; }},
+        {"Space opens the nap menu, Down and Return choose", named("napAfter"), {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return},
+         stored("napAfter", 1)},
+        {"Escape closes the nap menu choosing nothing", named("napAfter"), {Qt::Key_Space, Qt::Key_Down, Qt::Key_Escape},
+         [](SettingsPage& t) { return !t.standard.contains("napAfter") && !QApplication::activePopupWidget(); }},
+        {"a sound from its menu",
+         [](SettingsPage& t) -> QWidget* { return t.soundRow(PetEvent::wake)->picker(); },
+         {Qt::Key_Space, Qt::Key_Down, Qt::Key_Return},
+         [](SettingsPage& t) { return t.value("snd.wake") == QJsonValue("none") && t.player.played.empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(activate(c.control(*this)));
+        for (Qt::Key k : c.keys) {
+            key(k);
+            if (k == Qt::Key_Space && qobject_cast<ChunkyPicker*>(c.control(*this))) {
+                ASSERT_NE(openMenu(), nullptr) << "Space opened no menu";
+            }
+        }
+        EXPECT_TRUE(c.done(*this));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == c.control(*this); }))
+            << "the focus left the control";
+        for (const char* k : {"roam", "sizePercent", "volume", "accent", "napAfter", "snd.wake"})
+            standard.remove(QString::fromLatin1(k));
+        model->setHidden(false);
+        player.played.clear();
+    }
 }
 
 TEST_F(SettingsPage, FollowsChangesMadeElsewhere)
