@@ -154,6 +154,24 @@ INSTANTIATE_TEST_SUITE_P(Quit, XServerGoingAway,
                                            LostDisplayCase{"SoundsStuck", "1.3", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The menu's own Quit, by its key in the window, as a user quits.
+TEST(Quit, CtrlQInTheWindowEndsTheProgram)
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    ChildProcess app;
+    app.start(zumbly::testing::zumblyExe(), {});
+    ASSERT_TRUE(app.waitForStarted());
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(qEnvironmentVariable("DISPLAY"), "^Zumbly$") >= 1; }));
+
+    QProcess keys;
+    keys.start("xdotool", {"search", "--onlyvisible", "--name", "^Zumbly$", "windowfocus", "--sync", "key", "ctrl+q"});
+    ASSERT_TRUE(keys.waitForFinished());
+    ASSERT_TRUE(app.waitForFinished(30000)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
 struct SignalCase {
     const char* name;
     int signal;
