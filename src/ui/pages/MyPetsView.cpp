@@ -220,12 +220,16 @@ std::vector<MyPetsView::PetPtr> MyPetsView::filter(const std::vector<PetPtr>& pe
     if (term.isEmpty())
         return pets;
     // Upper case by the locale's full mapping on both sides: "ß" meets "SS",
-    // and a Turkish user's "i" meets "İ".
+    // and a Turkish user's "i" meets "İ". Composed alike, so an "é" typed
+    // meets one pasted as "e" and a combining accent (and "e" meets neither).
     const QLocale locale;
-    const QString wanted = locale.toUpper(term);
+    const auto comparable = [&](const QString& text) {
+        return locale.toUpper(text.normalized(QString::NormalizationForm_C)).normalized(QString::NormalizationForm_C);
+    };
+    const QString wanted = comparable(term);
     std::vector<PetPtr> out;
     for (const PetPtr& pet : pets)
-        if (locale.toUpper(pet->name()).contains(wanted))
+        if (comparable(pet->name()).contains(wanted))
             out.push_back(pet);
     return out;
 }

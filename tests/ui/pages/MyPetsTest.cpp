@@ -89,14 +89,15 @@ TEST_F(MyPets, FilterTrimsBlanksAndIgnoresCaseByLocale)
         return std::make_shared<PetDefinition>(QString::fromUtf8(name), QString::fromUtf8(name), false,
                                                PixelImage(2, 2, RGBA{1, 2, 3, 255}));
     };
+    // "Café" as pasted from some sources: e and a combining accent.
     const std::vector<MyPetsView::PetPtr> pets = {pet("Mochi"), pet("Biscuit"), pet("Straße"), pet("Kız"),
-                                                  pet("Momo")};
+                                                  pet("Momo"),  pet("Cafe\u0301"), pet("Crème")};
     const struct {
         const char* search;
         QStringList shown;
     } cases[] = {
-        {"", {"Mochi", "Biscuit", "Straße", "Kız", "Momo"}},
-        {"   \t ", {"Mochi", "Biscuit", "Straße", "Kız", "Momo"}},
+        {"", {"Mochi", "Biscuit", "Straße", "Kız", "Momo", "Cafe\u0301", "Crème"}},
+        {"   \t ", {"Mochi", "Biscuit", "Straße", "Kız", "Momo", "Cafe\u0301", "Crème"}},
         {"  mo  ", {"Mochi", "Momo"}},
         {"\u00a0MOCH\t", {"Mochi"}},   // a no-break space is a blank too
         {"\nmo", {}},                  // line breaks are not trimmed
@@ -104,6 +105,10 @@ TEST_F(MyPets, FilterTrimsBlanksAndIgnoresCaseByLocale)
         {"STRASSE", {"Straße"}},       // full case mapping
         {"cuit", {"Biscuit"}},
         {"xyz", {}},
+        // Two spellings of one letter are the same letter; an accent still counts.
+        {"café", {"Cafe\u0301"}},
+        {"CRE\u0300ME", {"Crème"}},
+        {"cafe", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(MyPetsView::filter(pets, QString::fromUtf8(c.search))), c.shown) << c.search;
