@@ -344,6 +344,9 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     layout.setFormats(EmojiText::colourRuns(text));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The text's own direction, not the app's: a Hebrew remark ending in "!"
+    // or an emoji ends on the left.
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     double width = 0, height = 0;
     layout.beginLayout();

@@ -362,6 +362,34 @@ TEST_F(BubbleDrawing, EmojiAreDrawnInColour)
     EXPECT_TRUE(boxOf(draw(p), colourful, 150).empty());
 }
 
+// A remark's direction is its text's: a Hebrew line ending in an emoji ends
+// on the left, where a Hebrew reader finishes it.
+TEST_F(BubbleDrawing, RightToLeftTextEndsOnTheLeft)
+{
+    PetController& p = makeIdle();
+    const auto white = [](QRgb c) { return c == qRgba(255, 255, 255, 255); };
+    const auto colourful = [](QRgb c) {
+        return qAlpha(c) == 255 && std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 90;
+    };
+    const struct {
+        QString text;
+        bool emojiOnTheLeft;
+    } cases[] = {
+        {QString::fromUtf8("שלום, אני חתול ⚡️"), true},
+        {QString::fromUtf8("مرحبا ⚡️"), true},
+        {QString::fromUtf8("Hello there ⚡️"), false},
+    };
+    for (const auto& c : cases) {
+        p.say(c.text);
+        p.time += 1;
+        const QImage frame = draw(p);
+        const Box box = boxOf(frame, white, 150);
+        const Box emoji = boxOf(frame, colourful, 150);
+        ASSERT_FALSE(box.empty() || emoji.empty()) << c.text.toStdString();
+        EXPECT_EQ(emoji.left + emoji.right < box.left + box.right, c.emojiOnTheLeft) << c.text.toStdString();
+    }
+}
+
 TEST_F(BubbleDrawing, FadesOutAndIsGoneAtItsEnd)
 {
     PetController& p = makeIdle();
