@@ -154,17 +154,26 @@ INSTANTIATE_TEST_SUITE_P(Quit, XServerGoingAway,
                                            LostDisplayCase{"SoundsStuck", "1.3", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The menu's own Quit, by its key in the window, as a user quits.
+// The menu's own Quit, by its key in the window, as a user quits. On an X
+// server of its own: xdotool fails on the window that went away before it
+// lets go of the keys, and Ctrl+Q held down would repeat into every later
+// test's program on the shared one.
 TEST(Quit, CtrlQInTheWindowEndsTheProgram)
 {
     if (qgetenv("QT_QPA_PLATFORM") != "xcb")
         GTEST_SKIP() << "needs an X server";
+    PrivateXServer x;
+    ASSERT_TRUE(x.start());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display);
     ChildProcess app;
+    app.setProcessEnvironment(env);
     app.start(zumbly::testing::zumblyExe(), {});
     ASSERT_TRUE(app.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return windowsNamed(qEnvironmentVariable("DISPLAY"), "^Zumbly$") >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(x.display, "^Zumbly$") >= 1; }));
 
     QProcess keys;
+    keys.setProcessEnvironment(env);
     keys.start("xdotool", {"search", "--onlyvisible", "--name", "^Zumbly$", "windowfocus", "--sync", "key", "ctrl+q"});
     ASSERT_TRUE(keys.waitForFinished());
     ASSERT_TRUE(app.waitForFinished(30000)) << "Ctrl+Q did not quit";
