@@ -340,13 +340,14 @@ const PetController::BubbleText& PetController::bubbleLayout(const QString& text
     const QFont& font = bubbleFont(dpi);
     // Wraps at words, and inside a word only when it alone is wider than a
     // line: a long word must not push the box past the line width.
-    QTextLayout layout(text, font, &device);
-    layout.setFormats(EmojiText::colourRuns(text));
+    const QString shown = EmojiText::joinable(text);
+    QTextLayout layout(shown, font, &device);
+    layout.setFormats(EmojiText::colourRuns(shown));
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // The text's own direction, not the app's: a Hebrew remark ending in "!"
     // or an emoji ends on the left.
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     double width = 0, height = 0;
     layout.beginLayout();

@@ -45,6 +45,7 @@ bool isDefaultEmoji(char32_t c)
 
 constexpr char16_t kTextSelector = 0xFE0E;
 constexpr char16_t kEmojiSelector = 0xFE0F;
+constexpr char16_t kJoiner = 0x200D;
 
 } // namespace
 
@@ -56,10 +57,26 @@ bool isColourEmoji(const QString& cluster)
         return false;
     if (cluster.contains(QChar(kEmojiSelector)))
         return true;
-    const char32_t first = cluster.size() > 1 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(cluster[0], cluster[1])
-        : cluster[0].unicode();
-    return isDefaultEmoji(first);
+    const auto codePointAt = [&](qsizetype i) {
+        return i + 1 < cluster.size() && cluster[i].isHighSurrogate() && cluster[i + 1].isLowSurrogate()
+            ? QChar::surrogateToUcs4(cluster[i], cluster[i + 1])
+            : char32_t(cluster[i].unicode());
+    };
+    if (isDefaultEmoji(codePointAt(0)))
+        return true;
+    for (qsizetype i = 0; i + 1 < cluster.size(); ++i)
+        if (cluster[i] == QChar(kJoiner) && isDefaultEmoji(codePointAt(i + 1)))
+            return true;
+    return false;
+}
+
+QString joinable(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = out.size() - 2; i >= 0; --i)
+        if (out[i] == QChar(kEmojiSelector) && out[i + 1] == QChar(kJoiner))
+            out.remove(i, 1);
+    return out;
 }
 
 QList<QTextLayout::FormatRange> colourRuns(const QString& text)

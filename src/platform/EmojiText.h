@@ -14,9 +14,16 @@ QString colourFamily();
 
 // True when the user-perceived character `cluster` is shown as a colour
 // emoji: it carries the emoji presentation selector (U+FE0F), or it starts
-// with a character shown as emoji by default and does not ask for text
-// presentation (U+FE0E).
+// with a character shown as emoji by default, or joins one (U+200D) to what
+// comes before, and does not ask for text presentation (U+FE0E).
 bool isColourEmoji(const QString& cluster);
+
+// `text` without the emoji selector (U+FE0F) right before a joiner
+// (U+200D), as emoji pickers write joined emoji ("❤️‍🔥"): the colour font
+// joins only the sequence without it, and shows the parts side by side
+// otherwise. The selector adds nothing there: a joined emoji is shown in
+// colour anyway.
+QString joinable(const QString& text);
 
 // Formats for QTextLayout::setFormats that draw every colour emoji of `text`
 // (runs of them together) in the colour font; the rest keeps the layout's

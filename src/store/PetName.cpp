@@ -1,5 +1,6 @@
 #include "store/PetName.h"
 
+#include "platform/EmojiText.h"
 #include "platform/UserText.h"
 
 namespace zumbly::PetName {
@@ -15,7 +16,7 @@ bool opensIsolate(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x20
 
 QString printable(const QString& name)
 {
-    QString out = name;
+    QString out = EmojiText::joinable(name);
     for (QChar& c : out)
         if (c.category() == QChar::Other_Control)
             c = u' ';

@@ -6,7 +6,8 @@
 namespace zumbly::PetName {
 
 // The name with each control character (a tab, a line break) as a space: a
-// tab would open a menu's shortcut column or jump to a tab stop.
+// tab would open a menu's shortcut column or jump to a tab stop. Joined
+// emoji are written so that the colour font joins them.
 QString printable(const QString& name);
 
 // The name as shown: printable, and an isolated run of bidirectional text

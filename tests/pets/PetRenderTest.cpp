@@ -356,6 +356,15 @@ TEST_F(BubbleDrawing, EmojiAreDrawnInColour)
         p.time += 1; // faded in
         EXPECT_FALSE(boxOf(draw(p), colourful, 150).empty()) << text.toStdString();
     }
+    // An emoji joined from two, as pickers write it (with the selector
+    // before the joiner), is one glyph as wide as one of its parts.
+    const auto width = [&](const char* text) {
+        p.say(QString::fromUtf8(text));
+        p.time += 1;
+        const Box b = boxOf(draw(p), colourful, 150);
+        return b.right - b.left;
+    };
+    EXPECT_EQ(width("\u2764\uFE0F\u200D\U0001F525"), width("\U0001F525"));
     // Asking for text presentation keeps the ink.
     p.say(QString::fromUtf8("All charged up! \u26A1\uFE0E"));
     p.time += 1;

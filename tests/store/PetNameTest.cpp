@@ -53,6 +53,9 @@ TEST(PetName, ControlCharactersShowAsSpaces)
         {u"\x01\x1F\x7F\x85\x9F", "<FSI>     <PDI>"},
         // Joiners and direction marks are format characters, not controls.
         {u"a\u200Db\u200Fc", "<FSI>a\u200Db\u200Fc<PDI>"},
+        // A joined emoji as pickers write it shows joined: the selector
+        // before its joiner goes (the colour font joins only without it).
+        {u"\u2764\uFE0F\u200D\U0001F525 \u2764\uFE0F", "<FSI>\u2764\u200D\U0001F525 \u2764\uFE0F<PDI>"},
     };
     for (const auto& [name, shown] : cases) {
         EXPECT_EQ(marks(PetName::isolated(QString::fromUtf16(name))), QString::fromUtf8(shown)) << shown;
