@@ -4,6 +4,7 @@
 #include "app/AppFixture.h"
 #include "ui/MainWindowController.h"
 #include "ui/look/ChunkyButton.h"
+#include "support/UrlRecorder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -17,15 +18,6 @@
 #include <QWidget>
 
 namespace zumbly::testing {
-
-// Stands in for the browser: QDesktopServices hands it the links opened.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 struct UiFixture : AppFixture {
     MemoryKeyValueStore standard;

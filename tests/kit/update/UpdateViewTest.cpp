@@ -7,6 +7,7 @@
 #include "kit/update/Updater.h"
 #include "kit/WindowHost.h"
 #include "support/TestEnv.h"
+#include "support/UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -199,15 +200,6 @@ TEST(UpdateView, FollowsTheUpdaterAndReturnPressesTheDefaultButton)
     EXPECT_FALSE(window->isVisible()); // "OK" closed it
 }
 
-// Stands in for the browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 // The buttons as a user works them: a click on one, Space on the focused
 // one, and Return, which gives the default button wherever the focus is.
 TEST(UpdateView, ButtonsAnswerAClickSpaceAndReturn)
@@ -235,7 +227,7 @@ TEST(UpdateView, ButtonsAnswerAClickSpaceAndReturn)
         {"Later when ready", Phase::ready(archive), "Later", Do::click, Then::closed},
         {"Return when ready", Phase::ready(archive), "Later", Do::returnKey, Then::relaunching},
     };
-    UrlRecorder browser;
+    zumbly::testing::UrlRecorder browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,4 +405,3 @@ TEST(UpdateSettingsView, ASystemInstallSaysThePackageManagerUpdatesIt)
     EXPECT_EQ(s.server.hits(QStringLiteral("/feed.json")), 0);
 }
 
-#include "UpdateViewTest.moc"
