@@ -354,10 +354,17 @@ TEST(GrabCutSubjectCutter, SamePhotoSameCutOutOnAnyThread)
 
 namespace {
 
+struct SubjectCase {
+    const char* name;
+    QImage photo;
+    QRect subject; // in the photo
+};
+
 // The cutter's mask of `photo` covers about `subject` (its place within a
 // few hundredths of the photo, its size within a tenth).
-void expectSubjectAt(const QImage& photo, QRect subject, const char* name)
+void expectSubjectAt(const SubjectCase& c)
 {
+    const auto& [name, photo, subject] = c;
     const QImage mask = GrabCutSubjectCutter().subjectMask(photo);
     ASSERT_FALSE(mask.isNull()) << name;
     const cv::Mat m(mask.height(), mask.width(), CV_8U, const_cast<uchar*>(mask.constBits()), std::size_t(mask.bytesPerLine()));
@@ -372,11 +379,7 @@ void expectSubjectAt(const QImage& photo, QRect subject, const char* name)
 
 TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
 {
-    const struct {
-        const char* name;
-        QImage photo;
-        QRect subject; // in the photo
-    } cases[] = {
+    const SubjectCase cases[] = {
         {"kitten on a box running off the bottom and side", paint(800, 600, [](QPainter& p) {
              p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
              p.fillRect(240, 400, 560, 200, QColor(120, 110, 100)); // box
@@ -413,16 +416,12 @@ TEST(GrabCutSubjectCutter, DropsWhatTheSubjectSitsOnButKeepsShoulders)
          }), {20, 140, 560, 660}},
     };
     for (const auto& c : cases)
-        expectSubjectAt(c.photo, c.subject, c.name);
+        expectSubjectAt(c);
 }
 
 TEST(GrabCutSubjectCutter, DropsAThinBranchRunningOffTheSideButKeepsLegsAndTail)
 {
-    const struct {
-        const char* name;
-        QImage photo;
-        QRect subject; // in the photo
-    } cases[] = {
+    const SubjectCase cases[] = {
         {"animal on a branch running off the left", paint(800, 600, [](QPainter& p) {
              p.fillRect(0, 0, 800, 600, QColor(70, 120, 70));
              p.setPen(QPen(QColor(140, 90, 60), 80, Qt::SolidLine, Qt::FlatCap));
@@ -444,5 +443,5 @@ TEST(GrabCutSubjectCutter, DropsAThinBranchRunningOffTheSideButKeepsLegsAndTail)
          }), {110, 90, 690, 510}},
     };
     for (const auto& c : cases)
-        expectSubjectAt(c.photo, c.subject, c.name);
+        expectSubjectAt(c);
 }
