@@ -76,7 +76,7 @@ int run(const QByteArray& imagePath, const QByteArray& outPath)
             // missing folder from a full disk.
             QString why;
             if (!ImageFile::writePngAt(sprite.scaled(kPngScale).makeQImage(), outPath, &why))
-                throw why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
+                throw FileWriteError(why.toStdString());
         } catch (const std::exception& e) {
             failure = e.what();
         }

@@ -119,7 +119,7 @@ void PixelImage::writePNG(const QImage& image, const QString& path)
 {
     QString why;
     if (!ImageFile::writePngAt(image, QFile::encodeName(path), &why))
-        throw why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
+        throw FileWriteError(why.toStdString());
 }
 
 std::optional<QRect> PixelImage::opaqueBounds(std::uint8_t threshold) const

@@ -153,7 +153,7 @@ PetLibrary::Pet PetLibrary::add(const PixelImage& image, const QString& name)
     // With the system's reason (a full disk, a folder the user cannot write):
     // the create page shows it.
     const auto failed = [](const QString& why = QString::fromLocal8Bit(std::strerror(errno))) {
-        return why.isEmpty() ? FileWriteError() : FileWriteError(why.toStdString());
+        return FileWriteError(why.toStdString());
     };
     const QString temporary = temporaryName();
     if (folder_.isEmpty())
