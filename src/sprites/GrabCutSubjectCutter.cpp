@@ -770,8 +770,9 @@ QImage GrabCutSubjectCutter::subjectMask(const QImage& photo) const
         subject = withoutSupport(subject);
         // Where a thin support meets the body it is as thick as the body's
         // edge, and a tail of the body's colours may run off the photo too:
-        // the support becomes probably background and GrabCut, carrying on
-        // from where it stopped, decides by colour what goes with it.
+        // the support becomes probably background and GrabCut runs again from
+        // the labels it finished with (its colour models learnt afresh from
+        // them), deciding by colour what goes with it.
         const cv::Mat thin = thinSupports(subject);
         if (cv::countNonZero(thin) > 0) {
             labels.setTo(cv::GC_PR_BGD, thin);
