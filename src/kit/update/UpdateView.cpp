@@ -29,9 +29,23 @@ QFont scaled(const QFont& base, double factor)
     return font;
 }
 
+// A text whose wrapped lines keep the left edge while its row is centred as
+// a whole: as wide as its one line when that fits, so the stack centres it
+// (a word-wrapped label's own guess is narrower, and wraps a line that fits).
+class LeadingText final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + 1 + m.left() + m.right() + 2 * margin();
+        return {width, heightForWidth(width)};
+    }
+};
+
 QLabel* text(const QString& value, QWidget* parent, double fontFactor, bool secondary, bool centred)
 {
-    auto* label = new QLabel(value, parent);
+    QLabel* label = centred ? new QLabel(value, parent) : new LeadingText(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(scaled(parent->font(), fontFactor));

@@ -152,6 +152,10 @@ TEST_P(UpdateViewPhase, ShowsThePhasesTextsAndButtons)
             + ((label->alignment() & Qt::AlignHCenter) ? (label->contentsRect().width() - ink) / 2 : 0);
         EXPECT_NEAR(left + ink / 2.0, view.width() / 2.0, 2.0) << label->text().toStdString();
     }
+    // No text is cut short: each label is as tall as its lines at its width.
+    for (const QLabel* label : view.findChildren<QLabel*>())
+        if (!qobject_cast<const AppIconView*>(label) && label->isVisibleTo(&view) && label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
     QString defaultButton;
     EXPECT_EQ(buttons(&view, &defaultButton), c.buttons);
     EXPECT_EQ(defaultButton, c.defaultButton);
